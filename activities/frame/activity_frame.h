@@ -1,0 +1,84 @@
+#pragma once
+// What every activity scene shares: construction, listeners switched on 2.0 s after set-up, the
+// touch and back-key gates, the toolbar (home and next) and the routes out. A scene derives from
+// ActivityFrame, passes its values to the constructor and fills the hooks; it never copies the
+// toolbar, the gates or the routes.
+#include <string>
+
+#include "app/scene_class.h"
+#include "engine/input/input.h"
+#include "engine/scene/node.h"
+
+class ActivityFrame : public eng::Layer {
+public:
+    struct Values {
+        int level;                 // whichLevel while the scene runs
+        const char* nextScene;     // registered class the next button leads to ("" for none)
+        bool toolbar = true;       // levels 1 to 8 build home and next buttons
+        bool twoPressNext = false; // the first next press is the scene's own step (onNextFirstPress)
+    };
+
+    explicit ActivityFrame(Values values);
+    ~ActivityFrame() override;
+
+    // Frame set-up in order: base set-up, whichLevel, squeeze and topShift, setUpScene(), toolbar,
+    // registerTouch scheduled 2.0 s later.
+    bool init();
+
+    void registerTouch();
+    void DisableTouch();
+    void EnableTouch();
+    // Touch off now, on after seconds; a later hold replaces a pending one.
+    void HoldTouchOFF(float seconds);
+    void DisableBackKey();
+    void EnableBackKey();
+    void HoldKeyBackOFF(float seconds);
+
+    // The frame's fields.
+    eng::Ref<eng::KeyListener> keyListener;
+    eng::Ref<eng::TouchListener> touchListener;
+    eng::Vec2 touchPoint;
+    float topShift = 0;
+    int touchLogCounter = 0;
+    eng::Ref<eng::Sprite> background;
+    eng::Ref<eng::Sprite> homeButton;
+    eng::Ref<eng::Sprite> nextButton;
+
+    const Values& values() const { return values_; }
+
+protected:
+    // The scene's own layout (runs between the squeeze and the toolbar).
+    virtual bool setUpScene() = 0;
+
+    // The scene's own touch handling, in the scene layer's coordinates (touchPoint is already
+    // set). Began runs only when no popup is open, the toolbar gate is open and no toolbar button
+    // was hit (unless runsOwnHandlingAfterToolbarHit).
+    virtual void onTouchBegan(eng::Vec2 point) { (void)point; }
+    virtual void onTouchMoved(eng::Vec2 point, eng::Vec2 previous) { (void)point; (void)previous; }
+    virtual void onTouchEnded(eng::Vec2 point) { (void)point; }
+    // A touch that begins while a popup (child with tag 333) is open goes here instead.
+    virtual void onPopupTouchBegan(eng::Vec2 point) { (void)point; }
+    // A touch that begins while the toolbar gate is shut (homeButton opacity not 255).
+    virtual void onTouchBeganGateShut(eng::Vec2 point) { (void)point; }
+    virtual bool runsOwnHandlingAfterToolbarHit() const { return false; }
+    // Two-press scenes: called on a next press; return true when it was the scene's own step
+    // (no advert, no route).
+    virtual bool onNextFirstPress() { return false; }
+    // Before the back key's route (sounds are stopped by the frame).
+    virtual void onBackKey() {}
+
+    // The next button grows into view and keeps pulsing (activity done).
+    void showNextButton();
+    // Routes, each through a 1.0 s fade.
+    void goToLevelMap();
+    void goToNextScene();
+    // Is the toolbar gate open?
+    bool toolbarOpen() const;
+
+private:
+    void touchBegan(const eng::Touch& touch);
+    void touchMoved(const eng::Touch& touch);
+    void touchEnded(const eng::Touch& touch);
+    void keyReleased(eng::KeyCode key);
+    Values values_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The helpers every scene uses to place sprites, play sounds and fire particle effects.
+#include <string>
+
+#include "engine/scene/node.h"
+
+// Creates a sprite from the picture, adds it to parent at zOrder, then sets position and scale.
+eng::Ref<eng::Sprite> createSprite(eng::Node* parent, const std::string& picture, eng::Vec2 position,
+                                   unsigned int zOrder, float scaleX, float scaleY);
+// Starts the effect once; effects started this way overlap freely.
+void playSound(const std::string& file);
+// Stops the effect playSFX started last, then starts this one.
+void playSFX(const std::string& file);
+void TapItem();
+void TapButton();
+// celebrate false: a sparkle burst at point; true: a screen-wide celebration trail.
+void setParticle(eng::Node* parent, eng::Vec2 point, bool celebrate);
+
+// The design area and its orientation, as the scenes see it.
+float designWidth();
+float designHeight();
+bool isLandscape();
+eng::Vec2 screenCenter();

@@ -1,0 +1,89 @@
+#pragma once
+// Touch and key input. One touch at a time: while a finger is down, further fingers are ignored.
+// A touch-began goes to touch listeners in scene-graph priority order (the node drawn last first);
+// every listener that claims it (returns true) gets that touch's moves and its end. A listener
+// that declines, or is disabled while the touch goes on, gets nothing more of it. Nothing
+// swallows. Input is queued by the host and delivered during the frame; none is delivered during
+// a fade or while dispatch is switched off.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace eng {
+
+class Node;
+
+struct Touch {
+    int id = 0;
+    Vec2 location;       // design points, y up
+    Vec2 previous;       // the previous location (for the first move, where the touch began)
+    Vec2 start;          // where it began
+};
+
+class TouchListener {
+public:
+    static std::shared_ptr<TouchListener> create() { return std::make_shared<TouchListener>(); }
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    Node* owner() const { return owner_; }
+
+private:
+    bool enabled_ = true;
+    Node* owner_ = nullptr;
+    friend class Node;
+};
+
+enum class KeyCode { Back, Other };
+
+class KeyListener {
+public:
+    static std::shared_ptr<KeyListener> create() { return std::make_shared<KeyListener>(); }
+    std::function<void(KeyCode)> onPressed;
+    std::function<void(KeyCode)> onReleased;
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    Node* owner() const { return owner_; }
+
+private:
+    bool enabled_ = true;
+    Node* owner_ = nullptr;
+    friend class Node;
+};
+
+// Owned by the stage. Hosts feed it window pixels (y down); the stage delivers at its input step.
+class InputDispatcher {
+public:
+    void touchDown(Vec2 windowPixels);
+    void touchMove(Vec2 windowPixels);
+    void touchUp(Vec2 windowPixels);
+    void touchCancel();
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+    // The global switch for all dispatch.
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    bool isTouchDown() const { return down_; }
+    // Delivers a touch in progress as cancelled (going to the background).
+    void cancelActiveTouch();
+
+    // Stage internals.
+    void deliver();
+    void clear();
+
+    InputDispatcher();
+    ~InputDispatcher();
+    struct Impl;
+
+private:
+    bool enabled_ = true;
+    bool down_ = false;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

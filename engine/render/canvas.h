@@ -1,0 +1,49 @@
+#pragma once
+// An off-screen render target of a size in points, one pixel a point, transparent when made.
+// A node drawn into it is drawn with its own local-to-parent transform only, as if its parent were
+// the canvas's lower-left corner: ancestors' squeezes do not apply. Drawing happens at once, with
+// the nodes' state at that moment. As a node it shows its picture upright, centred on its
+// position.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/image.h"
+#include "engine/scene/node.h"
+
+namespace eng {
+
+class Canvas : public Node {
+public:
+    static Ref<Canvas> create(int width, int height);
+    Canvas(int width, int height);
+    ~Canvas() override;
+
+    void clear(Color4F colour);
+    // Draw a node (and its subtree) now.
+    void drawNode(Node* node);
+    void begin();
+    void visitNode(Node* node);
+    void end();
+
+    // Premultiplied pixels, top row first; transparent when the renderer has no pixels.
+    Image readBack();
+    // PNG with straight alpha. False when the file could not be written.
+    bool saveToFile(const std::string& fullPath);
+    const Ref<Texture>& texture() const { return texture_; }
+
+    // Rebuilds the target from what was drawn since the last clear (after a lost context).
+    void replay();
+
+    void draw(Renderer& renderer, const Affine& transform) override;
+    std::string className() const override { return "Canvas"; }
+
+    struct Record;
+
+private:
+    Ref<Texture> texture_;
+    std::vector<Record> records_;
+    int depth_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+// Draws nothing but counts batches exactly as the GL backend would.
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class NullRenderer : public Renderer {
+public:
+    const char* backendName() const override { return "null"; }
+    bool hasPixels() const override { return false; }
+    void beginFrame(Size design, Size windowPixels) override;
+    void endFrame() override;
+    void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) override;
+    void flush() override;
+    void beginTarget(Texture& target) override;
+    void clearTarget(Color4F colour) override;
+    void endTarget() override;
+    bool readTarget(Texture& target, Image& out) override;
+    bool readFrame(Image& out) override;
+
+private:
+    const Texture* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    bool batchOpen_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// What the scene graph draws through. Backends: null (counts, keeps nothing) and GLES 2.
+// Consecutive quads with the same texture and blend go out in one draw call.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/render/blend.h"
+#include "engine/render/image.h"
+
+namespace eng {
+
+class Texture;
+
+// One corner of a quad: position in target points, texture coordinates (v = 0 at the picture's
+// top row), premultiplied colour.
+struct Vertex {
+    float x, y;
+    float u, v;
+    float r, g, b, a;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual const char* backendName() const = 0;
+    // Whether pixels really exist (screenshots, canvas read-back).
+    virtual bool hasPixels() const = 0;
+
+    // A frame for the window: the design area covers the whole window (exact fit).
+    virtual void beginFrame(Size design, Size windowPixels) = 0;
+    virtual void endFrame() = 0;
+
+    // Quads of 4 vertices each, in the order lower-left, lower-right, upper-left, upper-right.
+    // A null texture draws plain colour.
+    virtual void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) = 0;
+    // Sends batched quads now.
+    virtual void flush() = 0;
+
+    // Off-screen drawing into a canvas texture (one pixel a point, origin lower left).
+    virtual void beginTarget(Texture& target) = 0;
+    virtual void clearTarget(Color4F colour) = 0;
+    virtual void endTarget() = 0;
+    // Reads the target's pixels (premultiplied, top row first). False when there are none.
+    virtual bool readTarget(Texture& target, Image& out) = 0;
+    // The last finished frame of the window, or false when there are no pixels.
+    virtual bool readFrame(Image& out) = 0;
+
+    // Forgets backend objects of a texture that is going away.
+    virtual void releaseTexture(Texture& texture) { (void)texture; }
+    // Drops every backend object and rebuilds it from what is kept (losing the GL context).
+    virtual void loseContext() {}
+
+    // Statistics of the last finished frame.
+    int drawCalls() const { return lastDrawCalls_; }
+    int quads() const { return lastQuads_; }
+
+protected:
+    int drawCalls_ = 0, quads_ = 0;
+    int lastDrawCalls_ = 0, lastQuads_ = 0;
+};
+
+// Builds the quad of a node's picture: size w x h under the node-to-target transform, with flips,
+// tint · opacity premultiplied.
+void makeQuad(Vertex out[4], const Affine& transform, Size size, bool flipX, bool flipY, Color3B tint,
+              int opacity);
+
+}  // namespace eng

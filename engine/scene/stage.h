@@ -1,0 +1,114 @@
+#pragma once
+// The one object that runs scenes: window and design sizes, the running scene, the frame clock,
+// the engine thread's task queue.
+//
+// A frame, in this order: run queued tasks, deliver queued input, fire due timers, step actions
+// (then per-frame updates), apply a pending scene change, draw.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/scene/node.h"
+
+namespace eng {
+
+class Renderer;
+class InputDispatcher;
+
+// Drawing-surface attributes handed over by the application.
+struct ContextAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// The platform's drawing view; the application creates one if the host has not.
+class View {
+public:
+    explicit View(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+    // Window size in pixels.
+    Size frameSize() const { return frameSize_; }
+    void setFrameSize(Size s) { frameSize_ = s; }
+    static void setContextAttributes(const ContextAttributes& a);
+    static const ContextAttributes& contextAttributes();
+
+private:
+    std::string name_;
+    Size frameSize_{768, 1024};
+};
+
+class Stage {
+public:
+    static Stage& shared();
+    // Forget everything (scenes, tasks, time); tests start each case from here.
+    void reset();
+
+    // --- view and design area ---
+    View* view() const { return view_.get(); }
+    void setView(std::unique_ptr<View> view);
+    // Exact fit: each axis of the design area is stretched separately over the window.
+    void setDesignSize(Size points);
+    // The design area in points ("window" for the game: 768 x 1024 or 1024 x 768).
+    Size winSize() const { return designSize_; }
+    // Window pixels (y down) to design points (y up).
+    Vec2 windowToDesign(Vec2 pixels) const;
+    Vec2 designToWindow(Vec2 points) const;
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    void setProjection2D() { projection2D_ = true; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double animationInterval() const { return animationInterval_; }
+
+    // --- scenes ---
+    void runWithScene(const Ref<Scene>& scene);
+    // Takes effect at the next frame boundary. Ignored (and logged) while a fade runs or another
+    // change is pending.
+    void replaceScene(const Ref<Scene>& scene);
+    // The new scene enters at once; the old one runs for d/2 under a cover going opaque, then
+    // leaves; the new one shows for d/2 under the cover clearing. No input during the fade.
+    void replaceSceneFade(const Ref<Scene>& scene, float seconds);
+    // For input, the bridge and the driver: the old scene until a fade's midpoint, then the new.
+    Scene* runningScene() const;
+    bool isTransitioning() const;
+    bool hasPendingChange() const;
+
+    // --- loop ---
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Asks the host to end the main loop.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+    // One frame of dt seconds.
+    void step(float dt);
+    double time() const { return time_; }
+    uint64_t frameCount() const { return frames_; }
+
+    // Thread-safe: runs fn on the engine thread at the start of the next frame.
+    void post(std::function<void()> fn);
+
+    // --- backends ---
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* renderer() const { return renderer_; }
+    InputDispatcher& input();
+
+    // Keeps a removed node alive until the current phase of the frame ends.
+    void deferRelease(Ref<Node> node);
+
+    struct Impl;
+
+private:
+    Stage();
+    std::unique_ptr<View> view_;
+    Size designSize_{768, 1024};
+    bool displayStats_ = false, projection2D_ = true;
+    double animationInterval_ = 1.0 / 60;
+    bool paused_ = false, ended_ = false;
+    double time_ = 0;
+    uint64_t frames_ = 0;
+    Renderer* renderer_ = nullptr;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
