@@ -1,0 +1,15 @@
+#pragma once
+// The GLES 2 backend.
+#include <memory>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+// For a window whose GL context is current. Null (reason logged) when shaders fail to build.
+std::unique_ptr<Renderer> createGLRenderer();
+// Headless drawing through an EGL pbuffer (or SDL's offscreen driver) of the given window size.
+// Null, with one log line saying why, when no GL can be had; the host then uses the null renderer.
+std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height);
+
+}  // namespace eng
