@@ -11,7 +11,8 @@
 
 namespace eng {
 
-class Texture {
+// Always held by shared_ptr (canvases keep what they recorded alive).
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     explicit Texture(Image image, std::string name = {});
     int width() const { return image_.width; }
