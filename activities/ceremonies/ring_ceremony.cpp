@@ -101,7 +101,7 @@ bool RingCeremony::onNextFirstPress() {
 
     nextButton->setTag(kSecondPressDue);
     // The toolbar and the rings wait until the home button is fully back.
-    homeButton->runAction(eng::fadeTo(2.0f, 255));
+    homeButton->runAction(eng::fadeIn(2.0f));
     nextButton->runAction(eng::sequence({eng::scaleTo(0.2f, 0.9f), eng::scaleTo(0.2f, 1.0f), eng::scaleTo(0.2f, 0)}));
 
     auto cover = eng::ColorLayer::create({0, 0, 0, 255});
@@ -109,8 +109,8 @@ bool RingCeremony::onNextFirstPress() {
     cover->setOpacity(0);
     cover->setScale(5);
     addChild(cover, 1000);
-    cover->runAction(eng::sequence({eng::fadeTo(0.5f, 255), eng::callFunc([this] { swapPages(); }),
-                                    eng::fadeTo(0.5f, 0), eng::removeSelf()}));
+    cover->runAction(eng::sequence({eng::fadeIn(0.5f), eng::callFunc([this] { swapPages(); }),
+                                    eng::fadeOut(0.5f), eng::removeSelf()}));
     return true;
 }
 
