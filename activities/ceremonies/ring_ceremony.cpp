@@ -79,8 +79,10 @@ void RingCeremony::onTouchBegan(eng::Vec2 point) {
 bool RingCeremony::tryRing(eng::Sprite& ring, eng::Sprite& boyHand, eng::Sprite& girlHand, float ringTravel,
                            eng::Vec2 point) {
     // A square around the base, whatever the picture's size.
+    // The slack keeps the edge inside after the touch has been through the layer's squeeze.
     const eng::Vec2 at = ring.position();
-    if (std::fabs(point.x - at.x) > kRingReach || std::fabs(point.y - at.y) > kRingReach) return false;
+    const float reach = kRingReach + 1e-3f;
+    if (std::fabs(point.x - at.x) > reach || std::fabs(point.y - at.y) > reach) return false;
     if (ring.opacity() != kWaiting) return false;
 
     ring.setOpacity(kPutOn);

@@ -155,9 +155,9 @@ TEST_F(RingCeremonyTest, NextButtonShowsOnlyOnceEachRingIsOnAndTheAdvertWaitsFor
     expectAt(*s->boyHands[0], {100000, 100000});
     expectAt(*s->girlHands[0], {100000, 100000});
     expectAt(ring(0), {100000, 100000});
-    EXPECT_FLOAT_EQ(s->nextButton->scaleX(), 0);
     wait(0.55f);
     EXPECT_EQ(node("pageCover"), nullptr);
+    EXPECT_FLOAT_EQ(s->nextButton->scaleX(), 0);
     EXPECT_EQ(adverts(), 0);
 
     // Touches wait for the home button; the second page is in by 2.0 s after the swap.
