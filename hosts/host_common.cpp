@@ -20,7 +20,7 @@
 #endif
 
 const char* const kHostUsage =
-    "usage: mandapora [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n"
+    "usage: mandapora [--size WxH] [--landscape] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
     "       mandapora --headless --script FILE [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n";
 
 namespace {
@@ -86,6 +86,11 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             }
             out.width = int(w);
             out.height = int(h);
+            out.sizeGiven = true;
+        } else if (a == "--landscape") {
+            out.landscape = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t s = 0;
@@ -99,6 +104,10 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (out.landscape && !out.sizeGiven) {
+        out.width = 1024;
+        out.height = 768;
     }
     if (out.headless && out.script.empty() && !out.help) {
         error = "--headless needs --script FILE";

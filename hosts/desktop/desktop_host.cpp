@@ -23,7 +23,7 @@ constexpr int kPortraitW = 768, kPortraitH = 1024;
 
 // The window's first size: the design area, shrunk (never grown) to fit the screen.
 void initialSize(const HostOptions& options, int& w, int& h) {
-    if (options.width > 0 && options.height > 0) {
+    if (options.sizeGiven) {
         w = options.width;
         h = options.height;
         return;
@@ -63,6 +63,7 @@ bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE |
 }  // namespace
 
 int runDesktopHost(const HostOptions& options) {
+    if (!prepareEngine(options)) return 1;
     // GLES through EGL, where Mesa and real drivers alike offer it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -130,10 +131,17 @@ int runDesktopHost(const HostOptions& options) {
         Stage& stage = Stage::shared();
         int dw = w, dh = h;
         SDL_GL_GetDrawableSize(win.window, &dw, &dh);
-        if (!stage.view()) stage.setView(std::make_unique<View>("gameView"));
+        // The same launch order as the headless host: start hook and attributes above, then the
+        // view's frame size, then launch finished.
+        if (!stage.view()) stage.setView(std::make_unique<View>("mandapora"));
         stage.view()->setFrameSize({float(dw), float(dh)});
         stage.setRenderer(renderer.get());
-        app->applicationDidFinishLaunching();
+        if (!app->applicationDidFinishLaunching()) {
+            log("Desktop: the game did not finish launching");
+            stage.setRenderer(nullptr);
+            stage.reset();
+            return 1;
+        }
 
         bool background = false, mouseDown = false;
         auto toBackground = [&] {
@@ -143,13 +151,12 @@ int runDesktopHost(const HostOptions& options) {
                 mouseDown = false;
                 SDL_CaptureMouse(SDL_FALSE);
             }
-            stage.input().cancelActiveTouch();
-            app->applicationDidEnterBackground();
+            enterBackground();
         };
         auto toForeground = [&] {
             if (!background) return;
             background = false;
-            app->applicationWillEnterForeground();
+            enterForeground();
         };
 
         Uint64 freq = SDL_GetPerformanceFrequency();

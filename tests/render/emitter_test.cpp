@@ -197,8 +197,12 @@ TEST_F(Emitters, ParticlesOffThePointAccelerateAlongTheRadialAndTangent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Vec2 d = run(c.radial, c.tangential, c.gravity) - drift;
-        if (c.ax != 0) EXPECT_GT(d.x * c.ax, 1.0f);
-        if (c.ay != 0) EXPECT_GT(d.y * c.ay, 1.0f);
+        if (c.ax != 0) {
+            EXPECT_GT(d.x * c.ax, 1.0f);
+        }
+        if (c.ay != 0) {
+            EXPECT_GT(d.y * c.ay, 1.0f);
+        }
     }
 }
 
