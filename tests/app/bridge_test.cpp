@@ -1,6 +1,8 @@
 // The bridge to the host activity, against the headless desktop activity (which logs each call).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +91,10 @@ struct VideoCase {
     bool closedCallback;  // which entry point
     bool value;
 };
+void PrintTo(const VideoCase& c, std::ostream* os) {
+    *os << (c.closedCallback ? "closed " : "completed ") << c.value;
+}
+
 
 class BridgeVideo : public Bridge, public ::testing::WithParamInterface<VideoCase> {};
 

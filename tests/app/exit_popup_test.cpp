@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/exit_popup.h"
+#include "app/game_state.h"
 #include "engine/scene/stage.h"
 #include "screens/main_screen.h"
 #include "tests/support/game_fixture.h"

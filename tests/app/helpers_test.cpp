@@ -62,22 +62,24 @@ TEST_F(Helpers, MissingPictureStillGivesASprite) {
 }
 
 TEST_F(Helpers, PlaySFXStopsTheEffectItStartedLastButPlaySoundOverlaps) {
+    SFX = 0;
     playSound("TapItem.mp3");
     playSound("TapButton.mp3");
-    uint32_t before = SFX;
     playSFX("BS_Trimmer.mp3");
     uint32_t first = SFX;
-    EXPECT_NE(first, before);
     playSFX("BS_Foam.mp3");
     uint32_t second = SFX;
+    EXPECT_NE(first, 0u);
     EXPECT_NE(second, first);
-    EXPECT_FALSE(audio().isEffectPlaying(first)) << "the first playSFX effect must stop";
-    EXPECT_TRUE(audio().isEffectPlaying(second));
-    // The two playSound effects play on together.
-    int overlapping = 0;
-    for (const auto& effect : audio().playing())
-        if (effect.file == "TapItem.mp3" || effect.file == "TapButton.mp3") ++overlapping;
-    EXPECT_EQ(overlapping, 2);
+    const auto& calls = audio().calls();
+    ASSERT_EQ(calls.size(), 6u);
+    // playSound stops nothing; the first playSFX stops id 0 (nothing), the second stops the first.
+    EXPECT_EQ(calls[0].rfind("playEffect TapItem.mp3 loop=0", 0), 0u);
+    EXPECT_EQ(calls[1].rfind("playEffect TapButton.mp3 loop=0", 0), 0u);
+    EXPECT_EQ(calls[2], "stopEffect 0");
+    EXPECT_EQ(calls[3], "playEffect BS_Trimmer.mp3 loop=0 -> " + std::to_string(first));
+    EXPECT_EQ(calls[4], "stopEffect " + std::to_string(first));
+    EXPECT_EQ(calls[5], "playEffect BS_Foam.mp3 loop=0 -> " + std::to_string(second));
 }
 
 TEST_F(Helpers, TapSoundsAreTheirFiles) {

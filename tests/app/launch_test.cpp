@@ -1,10 +1,14 @@
 // Launch as the platform does it: design area, launch state, music, first scene, background.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "app/game_state.h"
 #include "engine/audio/audio.h"
+#include "engine/base/application.h"
+#include "engine/base/registry.h"
 #include "engine/base/files.h"
 #include "engine/base/settings.h"
 #include "engine/scene/stage.h"
@@ -20,6 +24,8 @@ struct WindowCase {
     int width, height;
     float designWidth, designHeight;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 
 class LaunchWindow : public GameFixture, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -100,6 +106,8 @@ struct VolumeCase {
     int music;
     float afterForeground;
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << "Music " << c.music; }
+
 
 class LaunchVolumes : public GameFixture, public ::testing::WithParamInterface<VolumeCase> {};
 

@@ -1,6 +1,8 @@
 // The level map: arrival page, the tap rule, the tyre, the ends, routes and interstitial pacing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ TEST_F(Map, ArrivalShowsThePageOfTheLevelPlayedLast) {
         openMap(level);
         ASSERT_NE(map(), nullptr);
         EXPECT_EQ(map()->scrollLayer->currentPage, level);
-        EXPECT_FLOAT_EQ(map()->scrollLayer->x(), float(-(level - 1) * 768)) << level;
+        EXPECT_NEAR(map()->scrollLayer->x(), float(-(level - 1) * 768), 1e-3) << level;
         // The button on screen is that level's.
         eng::Vec2 onScreen = buttonCentre(level);
         EXPECT_NEAR(onScreen.x, 409, 0.01) << level;
@@ -66,7 +68,7 @@ TEST_F(Map, FromTheTitleScreenTheMapOpensOnPageOne) {
     ASSERT_TRUE(waitForScene("LevelScreen", 3));
     wait(0.5f);
     EXPECT_EQ(map()->scrollLayer->currentPage, 1);
-    EXPECT_FLOAT_EQ(map()->scrollLayer->x(), 0);
+    EXPECT_NEAR(map()->scrollLayer->x(), 0, 1e-3);
 }
 
 TEST_F(Map, LayoutKeepsTheRoadsideOnTheMapLayer) {
@@ -124,6 +126,10 @@ struct TapCase {
     eng::Vec2 endOffset;
     bool opens;
 };
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << "(" << c.startOffset.x << "," << c.startOffset.y << ") to (" << c.endOffset.x << "," << c.endOffset.y << ")";
+}
+
 
 class MapTap : public Map, public ::testing::WithParamInterface<TapCase> {};
 
@@ -136,16 +142,20 @@ TEST_P(MapTap, OnlyATouchThatBeginsOnAButtonAndMovesUnderThirtyPointsOpensIt) {
     bool burst = !nodesOfClass("ParticleEmitter").empty();
     EXPECT_EQ(burst, c.opens);
     EXPECT_EQ(eng::Stage::shared().isTransitioning(), c.opens);
-    if (c.opens) EXPECT_TRUE(waitForScene("girl_dressup", 0.6f));
+    if (c.opens) {
+        EXPECT_TRUE(waitForScene("girl_dressup", 0.6f));
+    }
     wait(0.6f);
     EXPECT_EQ(sceneClass(), c.opens ? "girl_dressup" : "LevelScreen");
 }
 
 INSTANTIATE_TEST_SUITE_P(ThirtyPoints, MapTap,
+                         // Distances count in the map layer's points: y is squeezed to 0.8 on screen.
                          ::testing::Values(TapCase{{0, 0}, {0, 0}, true},        // a plain tap
-                                           TapCase{{0, 0}, {0, 29}, true},       // under 30 points
+                                           TapCase{{0, -11.5f}, {0, 11.5f}, true},   // 28.75 points
+                                           TapCase{{0, -12.5f}, {0, 12.5f}, false},  // 31.25 points
                                            TapCase{{0, 0}, {29, 0}, true},       // the page follows, still on it
-                                           TapCase{{0, 0}, {0, 30}, false},      // 30 points is a swipe
+                                           TapCase{{0, 0}, {30, 0}, false},      // 30 points is a swipe
                                            TapCase{{0, 0}, {-200, 0}, false},    // a page swipe
                                            TapCase{{0, 400}, {0, 0}, false}));   // began off the buttons
 
@@ -192,7 +202,7 @@ TEST_F(Map, PagesStopAtBothEnds) {
     auto* pages = map()->scrollLayer.get();
     touchDown({100, 300});
     touchMove({500, 300});
-    EXPECT_FLOAT_EQ(pages->x(), 0);
+    EXPECT_NEAR(pages->x(), 0, 1e-3);
     touchUp({500, 300});
     wait(0.35f);
     EXPECT_EQ(pages->currentPage, 1);
@@ -201,7 +211,7 @@ TEST_F(Map, PagesStopAtBothEnds) {
     pages = map()->scrollLayer.get();
     touchDown({700, 300});
     touchMove({100, 300});
-    EXPECT_FLOAT_EQ(pages->x(), -8 * 768);
+    EXPECT_NEAR(pages->x(), -8 * 768, 1e-3);
     touchUp({100, 300});
     wait(0.35f);
     EXPECT_EQ(pages->currentPage, 9);

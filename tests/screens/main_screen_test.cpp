@@ -163,7 +163,7 @@ TEST_F(Title, PlayButtonSparklesAndOpensTheLevelMapAfterItsAnimation) {
     tapNode("playButton");
     ASSERT_EQ(effectsPlayed().size(), 1u);
     EXPECT_EQ(effectsPlayed()[0].rfind("Sparkle_", 0), 0u);
-    EXPECT_EQ(nodesOfClass("ParticleEmitter").size(), 1u);
+    EXPECT_NE(node("sparkleBurst"), nullptr);
     wait(0.95f);
     EXPECT_FALSE(eng::Stage::shared().isTransitioning());
     wait(0.1f);

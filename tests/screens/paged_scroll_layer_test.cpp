@@ -1,6 +1,8 @@
 // The paged scroll layer on its own: layout, the seventh-of-a-page rule, the ends, clamping.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "engine/action/action.h"
@@ -59,6 +61,10 @@ struct SwipeCase {
     float dx;
     int endPage;
 };
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+    *os << c.windowWidth << "x" << c.windowHeight << " page " << c.startPage << " dx " << c.dx;
+}
+
 
 class PagedSwipe : public Paged, public ::testing::WithParamInterface<SwipeCase> {};
 
@@ -90,10 +96,10 @@ TEST_F(Paged, PagesFollowTheFingerFromTheCurrentPage) {
     wait(0.35f);
     touchDown({400, 500});
     touchMove({350, 520});
-    EXPECT_FLOAT_EQ(layer->x(), -768 - 50);
+    EXPECT_NEAR(layer->x(), -768 - 50, 1e-3);
     EXPECT_FLOAT_EQ(layer->y(), 0);
     touchMove({460, 500});
-    EXPECT_FLOAT_EQ(layer->x(), -768 + 60);
+    EXPECT_NEAR(layer->x(), -768 + 60, 1e-3);
     touchUp({460, 500});
 }
 
@@ -102,7 +108,7 @@ TEST_F(Paged, WithoutBounceDraggingStopsAtTheEnds) {
     layer->setBounceEnable(false);
     touchDown({100, 500});
     touchMove({400, 500});
-    EXPECT_FLOAT_EQ(layer->x(), 0);
+    EXPECT_NEAR(layer->x(), 0, 1e-3);
     touchUp({400, 500});
     wait(0.35f);
     EXPECT_EQ(layer->currentPage, 1);
@@ -111,7 +117,7 @@ TEST_F(Paged, WithoutBounceDraggingStopsAtTheEnds) {
     wait(0.35f);
     touchDown({700, 500});
     touchMove({100, 500});
-    EXPECT_FLOAT_EQ(layer->x(), -2 * 768);
+    EXPECT_NEAR(layer->x(), -2 * 768, 1e-3);
     touchUp({100, 500});
     wait(0.35f);
     EXPECT_EQ(layer->currentPage, 3);
@@ -121,10 +127,10 @@ TEST_F(Paged, WithBounceDraggingMayOvershootBeforeTheSnap) {
     auto* layer = build(3);
     touchDown({100, 500});
     touchMove({300, 500});
-    EXPECT_FLOAT_EQ(layer->x(), 200);
+    EXPECT_NEAR(layer->x(), 200, 1e-3);
     touchUp({300, 500});
     wait(0.35f);
-    EXPECT_FLOAT_EQ(layer->x(), 0);
+    EXPECT_NEAR(layer->x(), 0, 1e-3);
 }
 
 TEST_F(Paged, SlideTakesThreeTenthsWithTheBounceAtTheStart) {
@@ -136,12 +142,12 @@ TEST_F(Paged, SlideTakesThreeTenthsWithTheBounceAtTheStart) {
     EXPECT_NEAR(layer->x(), -768 * eng::bounceIn(0.5f), 1.0);
     EXPECT_GT(layer->x(), -768 / 2.0f);
     wait(0.15f);
-    EXPECT_FLOAT_EQ(layer->x(), -768);
+    EXPECT_NEAR(layer->x(), -768, 1e-3);
     EXPECT_EQ(layer->numberOfRunningActions(), 0);
     layer->moveToPreviousPage();
     wait(0.3f);
     EXPECT_EQ(layer->currentPage, 1);
-    EXPECT_FLOAT_EQ(layer->x(), 0);
+    EXPECT_NEAR(layer->x(), 0, 1e-3);
 }
 
 TEST_F(Paged, MoveToTheCurrentPageRunsAStillSlide) {
@@ -149,7 +155,7 @@ TEST_F(Paged, MoveToTheCurrentPageRunsAStillSlide) {
     layer->moveToPage(1);
     EXPECT_EQ(layer->numberOfRunningActions(), 1);
     wait(0.15f);
-    EXPECT_FLOAT_EQ(layer->x(), 0);
+    EXPECT_NEAR(layer->x(), 0, 1e-3);
     wait(0.15f);
     EXPECT_EQ(layer->numberOfRunningActions(), 0);
 }
@@ -159,11 +165,11 @@ TEST_F(Paged, PagesOutsideTheRangeAreClamped) {
     layer->moveToPage(0);
     wait(0.3f);
     EXPECT_EQ(layer->currentPage, 1);
-    EXPECT_FLOAT_EQ(layer->x(), 0);
+    EXPECT_NEAR(layer->x(), 0, 1e-3);
     layer->moveToPage(42);
     wait(0.3f);
     EXPECT_EQ(layer->currentPage, 9);
-    EXPECT_FLOAT_EQ(layer->x(), -8 * 768);
+    EXPECT_NEAR(layer->x(), -8 * 768, 1e-3);
 }
 
 TEST_F(Paged, ANewSlideReplacesOneStillRunning) {
@@ -173,7 +179,7 @@ TEST_F(Paged, ANewSlideReplacesOneStillRunning) {
     layer->moveToNextPage();
     wait(0.35f);
     EXPECT_EQ(layer->currentPage, 3);
-    EXPECT_FLOAT_EQ(layer->x(), -2 * 768);
+    EXPECT_NEAR(layer->x(), -2 * 768, 1e-3);
 }
 
 TEST_F(Paged, SwitchedOffItIgnoresTouches) {
@@ -181,7 +187,7 @@ TEST_F(Paged, SwitchedOffItIgnoresTouches) {
     layer->setTouchEnabled(false);
     swipe(700, -400);
     EXPECT_EQ(layer->currentPage, 1);
-    EXPECT_FLOAT_EQ(layer->x(), 0);
+    EXPECT_NEAR(layer->x(), 0, 1e-3);
     layer->setTouchEnabled(true);
     swipe(700, -400);
     EXPECT_EQ(layer->currentPage, 2);

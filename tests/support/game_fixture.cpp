@@ -151,6 +151,9 @@ void GameFixture::goToForeground() {
 }
 
 void GameFixture::go(const std::string& sceneClass) {
+    // A change asked for during a fade would be ignored.
+    for (int i = 0; i < 600 && (eng::Stage::shared().isTransitioning() || eng::Stage::shared().hasPendingChange()); ++i)
+        step();
     auto next = eng::SceneRegistry::create(sceneClass);
     ASSERT_NE(next, nullptr) << sceneClass << " is not registered";
     eng::Stage::shared().replaceScene(next);
