@@ -73,12 +73,11 @@ void RingDecoration::tapPanelTool(int k) {
         if (t->opacity() == kUntapped) return;
     if (nextButton->numberOfRunningActions() != 0) return;
     setParticle(this, screenCenter(), true);
-    nextButton->runAction(
-        eng::repeatForever(eng::sequence({eng::scaleTo(0.3f, 0.9f), eng::scaleTo(0.3f, 1.0f)})));
+    showNextButton(0.3f);
 }
 
+// The frame has already played the tap, shut the gate and stopped the pulse.
 bool RingDecoration::onNextFirstPress() {
-    nextButton->stopAllActions();
     if (nextButton->tag() != kFirstRingDue) return false;  // second ring: the frame's route
     nextButton->setTag(0);
     // The toolbar gate reopens only when the fade in ends, 2.0 s from now.

@@ -133,5 +133,5 @@ void DressUpScene::DoneLevel() {
         values_.store[5] = 2;
     }
     setParticle(this, screenCenter(), true);
-    showNextButton();
+    showNextButton(0.2f);
 }
