@@ -93,8 +93,9 @@ TEST_F(PhotoTest, GroomWithoutSalonWearsBeardZeroAndDressedChoicesShow) {
 
 TEST_F(PhotoTest, DressingLogsTouchesWithTheirOffsets) {
     openDressing();
-    tap({400, 500});
-    EXPECT_TRUE(logged("pos[0]=Vec2(100.00,200.00);"));
+    // On the squeeze's centre line the layer's point equals the screen's.
+    tap({400, 512});
+    EXPECT_TRUE(logged("pos[0]=Vec2(100.00,212.00);"));
 }
 
 TEST_F(PhotoTest, CameraButtonWritesTheCouplePictureAndOpensTheCameraOnTheChosenBackdrop) {
@@ -123,7 +124,8 @@ TEST_F(PhotoTest, ZoomHoldsAtItsLimitsAndClicksAtMostEveryFifthOfASecond) {
     EXPECT_FLOAT_EQ(cam->characterLayer->y(), -350.0f);
     EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.25f);
     // 152 moves in 152 frames (about 2.5 s): one click per 0.2 s, not one per move.
-    const int clicks = int(std::count(effectsPlayed().begin(), effectsPlayed().end(), "plucker hair pick.mp3"));
+    const auto effects = effectsPlayed();
+    const int clicks = int(std::count(effects.begin(), effects.end(), "plucker hair pick.mp3"));
     EXPECT_GE(clicks, 11);
     EXPECT_LE(clicks, 14);
 
@@ -168,7 +170,8 @@ TEST_F(PhotoTest, ShutterIsIgnoredWhileThePhotoShows) {
     clearAudio();
     tap(nodeCenter("shutterButton"));
     step();
-    EXPECT_EQ(std::count(effectsPlayed().begin(), effectsPlayed().end(), "camera.mp3"), 0);
+    const auto effects = effectsPlayed();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "camera.mp3"), 0);
 }
 
 TEST_F(PhotoTest, HomeAndBackIgnoredWhileAPhotoShowsButTheBackKeyLeaves) {
