@@ -5,39 +5,6 @@
 #include "engine/action/action.h"
 #include "engine/particles/emitter.h"
 
-namespace {
-
-// The flower-style emitter's base settings, as the game's particle effects start from them.
-eng::ParticleSettings flowerSettings(int totalParticles) {
-    eng::ParticleSettings s;
-    s.totalParticles = totalParticles;
-    s.duration = -1;
-    s.gravity = {0, 0};
-    s.speed = 80;
-    s.speedVar = 10;
-    s.radialAccel = -60;
-    s.tangentialAccel = 15;
-    s.angle = 90;
-    s.angleVar = 360;
-    s.posVar = {0, 0};
-    s.life = 4;
-    s.lifeVar = 1;
-    s.startSize = 30;
-    s.startSizeVar = 10;
-    s.endSize = -1;
-    s.startColor = {0.5f, 0.5f, 0.5f, 1};
-    s.startColorVar = {0.5f, 0.5f, 0.5f, 0.5f};
-    s.endColor = {0, 0, 0, 1};
-    s.endColorVar = {0, 0, 0, 0};
-    // Fixed from the base life when the emitter is made; a later life setting leaves it.
-    s.emissionRate = totalParticles / s.life;
-    s.blend = eng::BlendFunc::additive();
-    s.positions = eng::ParticlePositions::Free;
-    return s;
-}
-
-}  // namespace
-
 DressUpScene::DressUpScene(ActivityFrame::Values frame, DressUpValues values,
                            std::vector<DressUpCategory> categories)
     : ActivityFrame(frame), values_(values), categories_(std::move(categories)) {
@@ -100,13 +67,13 @@ void DressUpScene::setClothes() {
 void DressUpScene::playParticl() {
     const std::vector<eng::Vec2>& trail = category(currentTool).trail;
     playSound("Sparkle_5.mp3");
-    eng::ParticleSettings s = flowerSettings(500);
+    auto emitter = createFlowerEmitter();
+    emitter->setTexture("ToolCompletion.png");
+    eng::ParticleSettings& s = emitter->settings();
     s.startColor = {1, 1, 1, 1};
     s.endColor = {1, 1, 1, 1};
     s.life = 0.3f;
     s.duration = 1.0f;
-    auto emitter = eng::ParticleEmitter::create(s);
-    emitter->setTexture("ToolCompletion.png");
     addChild(emitter, 0);
     // Start on the trail, not at the screen centre where a new emitter stands.
     emitter->setPosition(trail.front());

@@ -1,5 +1,6 @@
 // The ring design: a counter per panel button, the opacity markers, completion per ring, the
 // switch to the second ring behind the black layer, and the two presses of the next button.
+#include <algorithm>
 #include <string>
 
 #include "activities/dressup/RingDecoration.h"
@@ -156,19 +157,21 @@ TEST_F(RingTest, BlackLayerCoversTheSwitch) {
 
 TEST_F(RingTest, SecondPressAsksForTheAdvertAndOpensTheCake) {
     auto& ring = enterReady<RingDecoration>();
-    eng::clearLogHistory();
+    const auto adverts = [this] {
+        const auto calls = activityCalls();
+        return std::count(calls.begin(), calls.end(), "AppActivity.ShowFullScreenAd()");
+    };
     finishFirstRing(ring);
-    EXPECT_EQ(ring.currentRing, 1);
     // The first press stays in the scene and asks for no advert.
-    EXPECT_EQ(std::string(running()->children().front()->className()), "RingDecoration");
-    for (const auto& line : eng::logHistory()) EXPECT_EQ(line.find("FullScreenAd"), std::string::npos) << line;
+    EXPECT_EQ(layerAs<RingDecoration>(), &ring);
+    EXPECT_EQ(ring.currentRing, 1);
+    EXPECT_EQ(adverts(), 0);
 
     for (int k = 0; k < 3; ++k) tapPanel(ring, k);
     wait(0.7f);
     tap(*ring.nextButton);
-    wait(0.4f + 1.0f);
-    ASSERT_NE(running(), nullptr);
-    EXPECT_NE(dynamic_cast<cakeDecoration*>(running()->children().front().get()), nullptr);
+    EXPECT_EQ(adverts(), 1);
+    EXPECT_TRUE(waitForScene("cakeDecoration", 0.4f + 1.0f));
     EXPECT_EQ(WhichRing[1][0], 2);
 }
 
