@@ -179,7 +179,8 @@ void ActivityFrame::touchMoved(const eng::Touch& touch) {
 void ActivityFrame::touchEnded(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     onTouchEnded(touchPoint);
-    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
+    const eng::Vec2 logged = touchPoint + values_.touchLogOffset;
+    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, logged.x, logged.y);
 }
 
 void ActivityFrame::keyReleased(eng::KeyCode key) {
