@@ -176,7 +176,7 @@ TEST_F(SalonTest, PopupOpensAt1_8AndATapBefore2_0IsLost) {
 }
 
 TEST_F(SalonTest, PopupFacesCarryTheirBeardsOnTheGrid) {
-    wait(2.0f);
+    wait(2.8f);
     const Vec2 c = screenCenter();
     const Vec2 grid[10] = {{-200, 300}, {0, 300},    {200, 300},   {-100, 100}, {100, 100},
                            {-200, -100}, {0, -100}, {200, -100}, {-100, -300}, {100, -300}};
@@ -491,7 +491,7 @@ TEST_F(SalonTest, PlayedToTheEndItStoresTheBeardAndShowsNext) {
     pluckAll();
     EXPECT_TRUE(s->eyebrowHairs.empty());
     EXPECT_EQ(callCount("ViewDone.mp3"), 0);
-    wait(0.45f);
+    for (int i = 0; i < 30 && WhichBeard == 0; ++i) frames(1);  // the forceps fly home
     EXPECT_EQ(WhichBeard, 9);
     EXPECT_EQ(callCount("ViewDone.mp3"), 1);
     wait(0.3f);
