@@ -13,6 +13,7 @@
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
+#include "engine/jni/desktop/desktop_activity.h"
 #include "engine/scene/stage.h"
 
 #ifndef MP_DEFAULT_ASSET_DIR
@@ -138,6 +139,7 @@ bool prepareEngine(const HostOptions& o) {
     if (::access(data.c_str(), W_OK) != 0)
         eng::log("files: the data directory %s is read-only; nothing will be saved", data.c_str());
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
+    eng::jni::installDesktopActivity(o.headless);
 
     uint32_t seed = o.seed;
     if (!o.seedGiven) seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
