@@ -13,6 +13,7 @@
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
+#include "engine/jni/desktop/desktop_activity.h"
 #include "engine/scene/stage.h"
 
 #ifndef MP_DEFAULT_ASSET_DIR
@@ -20,7 +21,7 @@
 #endif
 
 const char* const kHostUsage =
-    "usage: mandapora [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n"
+    "usage: mandapora [--size WxH] [--landscape] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
     "       mandapora --headless --script FILE [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n";
 
 namespace {
@@ -86,6 +87,11 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             }
             out.width = int(w);
             out.height = int(h);
+            out.sizeGiven = true;
+        } else if (a == "--landscape") {
+            out.landscape = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t s = 0;
@@ -99,6 +105,10 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (out.landscape && !out.sizeGiven) {
+        out.width = 1024;
+        out.height = 768;
     }
     if (out.headless && out.script.empty() && !out.help) {
         error = "--headless needs --script FILE";
@@ -129,6 +139,7 @@ bool prepareEngine(const HostOptions& o) {
     if (::access(data.c_str(), W_OK) != 0)
         eng::log("files: the data directory %s is read-only; nothing will be saved", data.c_str());
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
+    eng::jni::installDesktopActivity(o.headless);
 
     uint32_t seed = o.seed;
     if (!o.seedGiven) seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());

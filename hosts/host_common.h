@@ -9,6 +9,9 @@ struct HostOptions {
     bool help = false;
     std::string script;
     int width = 768, height = 1024;  // window pixels
+    bool sizeGiven = false;          // --size; else the desktop window fits the screen
+    bool landscape = false;          // --landscape: 1024 x 768 unless --size says otherwise
+    bool fullscreen = false;         // --fullscreen (desktop)
     std::string dataDir;             // empty: the user's data directory
     std::string assetDir;            // empty: next to the program
     bool seedGiven = false;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // Emission counts compare with a little slack, so 125/s at 60 fps gives 125 after one second.
-constexpr double kCountSlack = 1e-6;
+constexpr double kCountSlack = 1e-4;
 constexpr float kTimeSlack = 1e-4f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -72,7 +72,8 @@ void ParticleEmitter::update(float dt) {
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.timeLeft -= dt;
-        if (p.timeLeft <= 0) {
+        // Times compare with the stage's tolerance, so a 1 s life ends on the 60th frame.
+        if (p.timeLeft <= kTimeSlack) {
             p = particles_.back();
             particles_.pop_back();
             continue;

@@ -72,9 +72,15 @@ Canvas::Canvas(int width, int height) {
 
 Canvas::~Canvas() = default;
 
+void Canvas::restoreIfLost() {
+    // The GL renderer zeroes the handles of live textures when the context goes; rebuild lazily.
+    if (targetMade_ && texture_->handle == 0 && depth_ == 0 && activeRenderer().hasPixels()) replay();
+}
+
 void Canvas::clear(Color4F colour) {
     records_.clear();
     clearColour_ = colour;
+    targetMade_ = true;
     Renderer& r = activeRenderer();
     if (depth_ > 0) {
         r.flush();
@@ -87,6 +93,8 @@ void Canvas::clear(Color4F colour) {
 }
 
 void Canvas::begin() {
+    if (depth_ == 0) restoreIfLost();
+    targetMade_ = true;
     if (depth_++ == 0) activeRenderer().beginTarget(*texture_);
 }
 
@@ -116,6 +124,7 @@ void Canvas::drawNode(Node* node) {
 }
 
 Image Canvas::readBack() {
+    restoreIfLost();
     Image img;
     if (activeRenderer().readTarget(*texture_, img) && !img.empty()) return img;
     return transparent(texture_->width(), texture_->height());
@@ -139,6 +148,7 @@ size_t Canvas::recordedQuads() const {
 }
 
 void Canvas::draw(Renderer& renderer, const Affine& transform) {
+    restoreIfLost();
     Vertex quad[4];
     makeQuad(quad, transform, contentSize_, false, false, color_, opacity_);
     renderer.drawQuads(texture_.get(), blend_, quad, 1);

@@ -47,6 +47,9 @@ private:
     std::vector<Record> records_;
     Color4F clearColour_{0, 0, 0, 0};
     int depth_ = 0;
+    // Something was drawn or cleared: a texture without a backend handle then means a lost context.
+    bool targetMade_ = false;
+    void restoreIfLost();
 };
 
 }  // namespace eng

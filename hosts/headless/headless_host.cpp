@@ -3,13 +3,25 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/base/log.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/scene/stage.h"
 #include "hosts/headless/script_driver.h"
 
 namespace {
-// The null renderer until headless GL is wired in; it still reads pictures for their sizes.
-std::unique_ptr<eng::Renderer> makeRenderer(const HostOptions&) { return std::make_unique<eng::NullRenderer>(); }
+// Headless GL when the machine has it (so `shot` works); without any GL, the null renderer, which
+// still reads pictures for their sizes. A GL that is there but cannot build its shader is a fault.
+std::unique_ptr<eng::Renderer> makeRenderer(const HostOptions& o, bool& broken) {
+    eng::GLFailure failure = eng::GLFailure::None;
+    if (auto gl = eng::createHeadlessGLRenderer(o.width, o.height, &failure)) return gl;
+    if (failure == eng::GLFailure::Shader) {
+        broken = true;
+        return nullptr;
+    }
+    eng::log("headless: no GL here, drawing with the null renderer (shot writes nothing)");
+    return std::make_unique<eng::NullRenderer>();
+}
 }  // namespace
 
 int runHeadlessHost(const HostOptions& options) {
@@ -20,7 +32,12 @@ int runHeadlessHost(const HostOptions& options) {
     }
     if (!prepareEngine(options)) return 1;
     static std::unique_ptr<eng::Renderer> renderer;
-    renderer = makeRenderer(options);
+    bool broken = false;
+    renderer = makeRenderer(options, broken);
+    if (broken) {
+        std::fprintf(stderr, "mandapora: the GL renderer could not be built (see the GL line above)\n");
+        return 1;
+    }
     eng::Stage::shared().setRenderer(renderer.get());
     if (!launchApplication(options)) return 1;
     const int result = driver.run();

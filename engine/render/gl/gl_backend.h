@@ -38,6 +38,8 @@ public:
 protected:
     // Frees every GL object; textures that still live are told to upload again.
     void dropAll();
+    // Headless renderers own their context and make it current before touching GL.
+    virtual void makeCurrent() {}
 
 private:
     struct Slot {

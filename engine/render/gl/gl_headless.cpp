@@ -102,6 +102,11 @@ public:
     }
     const char* backendName() const override { return "gl-headless"; }
 
+protected:
+    void makeCurrent() override {
+        if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, surface_, surface_, context_);
+    }
+
 private:
     EGLDisplay display_;
     EGLContext context_;
@@ -111,7 +116,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height) {
+std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure) {
+    GLFailure ignored;
+    GLFailure& fail = failure ? *failure : ignored;
+    fail = GLFailure::NoContext;
     if (width <= 0 || height <= 0) {
         log("GL: headless drawing needs a positive size, got %dx%d", width, height);
         return nullptr;
@@ -182,7 +190,11 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height) {
     }
 
     auto r = std::make_unique<HeadlessGLRenderer>(display, context, surface, fbo, colour);
-    if (!r->init()) return nullptr;
+    if (!r->init()) {
+        fail = GLFailure::Shader;
+        return nullptr;
+    }
+    fail = GLFailure::None;
     static bool announced = false;
     if (!announced) {
         announced = true;

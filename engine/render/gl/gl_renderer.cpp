@@ -185,6 +185,7 @@ void GLRenderer::applyProjection(const Projection& p) {
 }
 
 void GLRenderer::beginFrame(Size design, Size windowPixels) {
+    makeCurrent();
     if (!init()) return;
     flush();
     targets_.clear();
@@ -203,6 +204,7 @@ void GLRenderer::beginFrame(Size design, Size windowPixels) {
 }
 
 void GLRenderer::endFrame() {
+    makeCurrent();
     flush();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
@@ -224,6 +226,7 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
 
 void GLRenderer::flush() {
     if (batch_.empty()) return;
+    makeCurrent();
     if (!init()) {
         batch_.clear();
         return;
@@ -330,6 +333,7 @@ GLRenderer::Slot& GLRenderer::ensureTarget(Texture& texture) {
 }
 
 void GLRenderer::beginTarget(Texture& target) {
+    makeCurrent();
     if (!init()) return;
     flush();
     targets_.push_back({currentFbo_, viewW_, viewH_, proj_});
@@ -345,6 +349,7 @@ void GLRenderer::beginTarget(Texture& target) {
 }
 
 void GLRenderer::clearTarget(Color4F colour) {
+    makeCurrent();
     if (!init()) return;
     flush();
     // The canvas keeps premultiplied colour.
@@ -353,6 +358,7 @@ void GLRenderer::clearTarget(Color4F colour) {
 }
 
 void GLRenderer::endTarget() {
+    makeCurrent();
     flush();
     if (targets_.empty()) return;
     TargetState t = targets_.back();
@@ -366,6 +372,7 @@ void GLRenderer::endTarget() {
 }
 
 bool GLRenderer::readTarget(Texture& target, Image& out) {
+    makeCurrent();
     if (!init()) return false;
     flush();
     Slot& s = ensureTarget(target);
@@ -379,6 +386,7 @@ bool GLRenderer::readTarget(Texture& target, Image& out) {
 }
 
 bool GLRenderer::readFrame(Image& out) {
+    makeCurrent();
     if (!ready_ || framePixels_.width <= 0 || framePixels_.height <= 0) return false;
     flush();
     int w = int(framePixels_.width), h = int(framePixels_.height);
@@ -396,6 +404,7 @@ bool GLRenderer::readFrame(Image& out) {
 }
 
 void GLRenderer::releaseTexture(Texture& texture) {
+    makeCurrent();
     uint32_t h = texture.handle;
     if (h == 0 || h > slots_.size() || slots_[h - 1].owner != &texture) return;
     if (batchTexture_ == &texture) flush();
@@ -446,6 +455,7 @@ void GLRenderer::dropAll() {
 }
 
 void GLRenderer::loseContext() {
+    makeCurrent();
     // Everything comes back lazily: pictures from their kept pixels, canvases when they replay.
     dropAll();
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
