@@ -29,6 +29,6 @@ mp_host_test(missing_asset_dir 1 "asset directory .*no-assets-here does not exis
 # A data directory under a plain file can never be made.
 mp_host_test(uncreatable_data_dir 1 "cannot create the data directory"
     --headless --script ${MP_HOST_CASES}/ok.txt --assets ${CMAKE_CURRENT_LIST_DIR} --data-dir ${MP_HOST_CASES}/ok.txt/data)
-mp_host_test(bad_option 2 "unknown option --fullscreen" --fullscreen)
+mp_host_test(bad_option 2 "unknown option --wobble" --wobble)
 mp_host_test(bad_seed 2 "--seed wants an unsigned 32-bit number" --headless --script ${MP_HOST_CASES}/ok.txt --seed -4)
 mp_host_test(bad_size 2 "--size wants WxH" --headless --script ${MP_HOST_CASES}/ok.txt --size 100by100)
