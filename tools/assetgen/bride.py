@@ -579,7 +579,11 @@ def part(name, fn, *args):
 def draw_whole_head(ctx, hair=1, earring=1, nathadi=1):
     draw_eyeback(ctx)
     draw_eyeball(ctx)
+    # the face cuts its eye holes; in one picture that must not cut the eyes too
+    ctx.push_group()
     draw_face(ctx)
+    ctx.pop_group_to_source()
+    ctx.paint()
     draw_nathadi(ctx, nathadi)
     draw_hair(ctx, hair)
     draw_earring(ctx, earring)

@@ -298,8 +298,15 @@ def part(name, fn, *args):
 def draw_whole_head(ctx, beard=1, turban_colours=None):
     draw_eyewhite(ctx)
     draw_eyeball(ctx)
+    # face and beard cut holes (eyes, mouth); keep those cuts inside their own layer
+    ctx.push_group()
     draw_face(ctx, turban_colours)
+    ctx.pop_group_to_source()
+    ctx.paint()
+    ctx.push_group()
     draw_beard(ctx, beard)
+    ctx.pop_group_to_source()
+    ctx.paint()
 
 
 def register(reg):

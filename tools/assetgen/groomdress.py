@@ -269,7 +269,10 @@ def tool_button(n):
     elif n == 2:
         draw_pin(c, 2)
     elif n == 3:
+        c.push_group()
         head.draw_beard(c, 9)
+        c.pop_group_to_source()
+        c.paint()
     else:
         draw_shoes(c, 4)
     c.restore()

@@ -77,22 +77,22 @@ def backdrop(n):
 
 
 def table():
-    pic = Pic.placed(385, 139, 440, 470)
+    pic = Pic.placed(385, 139, 380, 470)
     c = pic.ctx
-    smooth(c, [(185, 350), (585, 350), (600, 200), (610, -96), (160, -96), (170, 200)], tension=0.2)
-    c.set_source(lingrad(160, 0, 610, 0, [(0, shade(P["red"], -0.25)), (0.5, shade(P["red"], 0.15)), (1, shade(P["red"], -0.25))]))
+    smooth(c, [(225, 350), (545, 350), (556, 200), (566, -96), (204, -96), (214, 200)], tension=0.2)
+    c.set_source(lingrad(204, 0, 566, 0, [(0, shade(P["red"], -0.25)), (0.5, shade(P["red"], 0.15)), (1, shade(P["red"], -0.25))]))
     c.fill_preserve()
     stroke(c, shade(P["red"], -0.5), 3)
-    for x in range(170, 610, 36):
+    for x in range(206, 560, 36):
         c.new_sub_path()
         c.arc(x + 18, -70, 18, math.pi, 2 * math.pi)
         fill(c, P["gold"])
-    c.move_to(172, 300)
-    c.curve_to(300, 270, 470, 270, 598, 300)
+    c.move_to(214, 300)
+    c.curve_to(320, 272, 450, 272, 556, 300)
     stroke(c, P["gold"], 12)
-    ellipse(c, 385, 350, 205, 28)
+    ellipse(c, 385, 350, 168, 26)
     paint(c, shade(P["cream"], 0.2), shade(P["gold"], -0.3), 3)
-    for x in (200, 570):
+    for x in (236, 534):
         marigold(c, x, 300, 18)
     return pic
 

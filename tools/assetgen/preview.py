@@ -340,7 +340,83 @@ def scene_camera(a, out):
     s.save(os.path.join(out, "assets-camera.png"), 0.5)
 
 
+def scene_title(a, out):
+    s = Scene(a)
+
+    def body(s):
+        s.sprite("MS_bg.png", CENTRE)
+        s.sprite("setting_Sound_1.png", (50, 554))
+        s.sprite("setting_MoreApp.png", (50, 753))
+        s.sprite("setting_Share.png", (50, 653))
+        s.sprite("vornixPrivacyPolicy.png", (60, H - 60 + 130))
+        s.sprite("MS_character.png", (383, 325))
+        pw, ph = s.size("MS_play.png")
+        s.sprite("MS_playGlow.png", (393 - pw * 0.5 + pw / 2.0, 300 - ph * 0.15 + ph / 2.0))
+        s.sprite("MS_play.png", (393, 300), anchor=(0.5, 0.15))
+        tw, th = s.size("MS_Title.png")
+        s.sprite("MS_titleBack.png", (416, 880))
+        s.sprite("MS_Title.png", (416, 880))
+    squeezed(s, body)
+    s.save(os.path.join(out, "assets-title.png"), 0.5)
+
+
+def scene_level(a, out, n=3):
+    s = Scene(a)
+
+    def body(s):
+        s.sprite("LS_bg.png", CENTRE)
+        s.sprite("LS_road_strips.png", (384, 112))
+        s.sprite("LS_level_%d.png" % n, (409, 556))
+        s.sprite("LS_car.png", (143, 172))
+        s.sprite("LS_tayar.png", (459, 85), rot=2)
+        s.sprite("LS_sun.png", (390, 883 + 130))
+        s.sprite("LS_cloud.png", (132, 985))
+        s.sprite("setting_Home.png", (55, H - 55 + 130))
+    squeezed(s, body)
+    s.save(os.path.join(out, "assets-level.png"), 0.5)
+
+
+def scene_hair(a, out, style=4, step=11):
+    s = Scene(a)
+
+    def body(s):
+        s.sprite("HD_Bg.png", CENTRE)
+        s.sprite("HD_HairStep_1_1.png" if step == 1 else "HD_HairStep_%d_%d.png" % (style, step), (376, 717))
+        s.sprite("HD_Hint_2.png", (210, 569), anchor=(0.2, 0.01), rot=-180, scale=(-1, 1))
+        s.sprite("HD_ToolJewelry.png", (W / 2, 200))
+        toolbar(s)
+    squeezed(s, body)
+    s.save(os.path.join(out, "assets-hair.png"), 0.5)
+
+
+def scene_popup(a, out):
+    s = Scene(a)
+
+    def body(s):
+        s.sprite("BS_Bg.png", CENTRE)
+        s.ctx.save()
+        s.ctx.set_source_rgba(0, 0, 0, 150 / 255.0)
+        s.ctx.paint()
+        s.ctx.restore()
+        s.sprite("SelectionPopup.png", CENTRE)
+        cx, cy = CENTRE
+        grid = [(cx - 200, cy + 300), (cx, cy + 300), (cx + 200, cy + 300), (cx - 100, cy + 100), (cx + 100, cy + 100),
+                (cx - 200, cy - 100), (cx, cy - 100), (cx + 200, cy - 100), (cx - 100, cy - 300), (cx + 100, cy - 300)]
+        fw, fh = s.size("Boy_Face.png")
+        for i, p in enumerate(grid):
+            kids = [lambda s: s.sprite("Boy_EyeWhite.png", (388 - 384 + fw / 2.0, 667 - 719 + fh / 2.0)),
+                    lambda s: s.sprite("Boy_EyeBall.png", (389 - 384 + fw / 2.0, 669 - 719 + fh / 2.0)),
+                    lambda s, i=i: s.sprite("Boy_Beard_%d.png" % (i + 1), (389 - 384 + fw / 2.0, 417 - 719 + fh / 2.0))]
+            # children under the face first (z -1), then the face, then the beard on top
+            s.sprite("Boy_Face.png", p, scale=0.3, opacity=0.0, children=kids[:2])
+            s.sprite("Boy_Face.png", p, scale=0.3, children=kids[2:])
+        s.sprite("setting_Right.png", (W - 55, H - 55 + 130))
+    squeezed(s, body)
+    s.save(os.path.join(out, "assets-popup.png"), 0.5)
+
+
 SCENES = {
+    "title": scene_title, "level": scene_level, "hair": scene_hair, "popup": scene_popup,
     "bride": scene_bride, "groom": scene_groom, "salon": scene_salon, "cake": scene_cake,
     "ring": scene_ring, "ring2": scene_ring2,
     "exchange1": lambda a, o: scene_exchange(a, o, 1, True),

@@ -6,6 +6,8 @@ ring reaches it, so the fingers meet the ring there.
 """
 import math
 
+import cairo
+
 from gfx import (P, Pic, alpha, circle, curve_pts, ellipse, fill, flower, garland, glow, lingrad,
                  paint, rrect, shade, smooth, sparkle, stroke)
 import bride
@@ -38,6 +40,7 @@ def hand(c, origin, angle, fingers, thumb, palm=(130, 150), arm=None, skin=None,
             c.line_to(*arm)
             stroke(c, col, lw)
         if sleeve:
+            c.set_line_cap(cairo.LINE_CAP_BUTT)
             t = 0.45
             sx, sy = wrist[0] + (arm[0] - wrist[0]) * t, wrist[1] + (arm[1] - wrist[1]) * t
             for lw, col in ((pw * 0.95 + 6, shade(sleeve, -0.5)), (pw * 0.95, sleeve)):
@@ -47,6 +50,7 @@ def hand(c, origin, angle, fingers, thumb, palm=(130, 150), arm=None, skin=None,
             c.move_to(sx, sy)
             c.line_to(sx + (arm[0] - sx) * 0.06, sy + (arm[1] - sy) * 0.06)
             stroke(c, P["gold"], pw * 0.98)
+            c.set_line_cap(cairo.LINE_CAP_ROUND)
         if bangles:
             for k in range(3):
                 t = 0.1 + k * 0.07
@@ -122,7 +126,7 @@ def girl_hand_2():
     # drawn in its own frame (anchor at the right edge's middle, origin there);
     # turned 10 degrees in the scene, the ring finger meets (351, 534)
     pic = Pic.anchored(0, 0, 520, 400, 1.0, 0.5)
-    hand(pic.ctx, (-300, 71), 0, [(140, 140), (106, 160), (71, 160), (36, 132)], (150, 100, 40),
+    hand(pic.ctx, (-300, 0), 0, [(140, 140), (106, 160), (71, 160), (36, 132)], (150, 100, 40),
          palm=(130, 150), arm=(-520, -40), **BRIDE)
     return pic
 

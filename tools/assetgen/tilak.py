@@ -19,8 +19,8 @@ import ui
 
 BOARD = (600, 440)
 SPOT = (300, 300)          # tilak spot, board picture coordinates
-COIN_OFF = (-70, -10)      # where the coin lies relative to its picture's centre
-NUT_OFF = (55, -15)
+COIN_OFF = (-72, 12)      # where the coin lies relative to its picture's centre
+NUT_OFF = (72, 14)
 BOARD_C = (300, 220)
 
 

@@ -25,7 +25,7 @@ def lettering(c, x, y, size, s="Mandapora"):
 def title():
     pic = Pic(620, 230)
     c = pic.ctx
-    lettering(c, 310, 82, 112)
+    lettering(c, 310, 84, 92)
     for x, y in ((34, 186), (586, 186)):
         flower(c, x, y, 24, 6, P["pink"], P["gold"], lw=1.5)
     heart_path(c, 310, 196, 16)
