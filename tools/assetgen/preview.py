@@ -423,7 +423,7 @@ SCENES = {
     "exchange1a": lambda a, o: scene_exchange(a, o, 1, False),
     "exchange2": lambda a, o: scene_exchange(a, o, 2, True),
     "exchange2a": lambda a, o: scene_exchange(a, o, 2, False),
-    "tilak": scene_tilak,
+    "tilak": lambda a, o: scene_tilak(a, o),
     "tilakboard": lambda a, o: scene_tilak(a, o, ["TJP_board.png", "TJP_girl_1.png", "TJP_use_girl_tilak.png",
                                                  "TJP_use_girl_chokha.png", "TJP_fram.png"]),
     "tilakhand": lambda a, o: scene_tilak(a, o, ["TJP_board.png", "TJP_girl_hand.png", "TJP_use_girl_tilak.png",
@@ -443,11 +443,47 @@ def main():
     ap.add_argument("--assets", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--scene", nargs="*", default=sorted(SCENES))
+    ap.add_argument("--docs", action="store_true", help="write only the side-by-side pairs kept in docs/")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
+    if a.docs:
+        docs(a.assets, a.out)
+        return
     for n in a.scene:
         SCENES[n](a.assets, a.out)
         print("preview:", n)
+
+
+
+DOCS = {
+    "assets-bride.png": ["bride", "tilak"],
+    "assets-groom.png": ["salon", "groom"],
+    "assets-cake.png": ["cake", "photo"],
+    "assets-ring.png": ["ring", "exchange1"],
+}
+FILES = {"bride": "assets-bride.png", "tilak": "assets-tilak-plain.png", "salon": "assets-salon.png",
+         "groom": "assets-groom.png", "cake": "assets-cake.png", "photo": "assets-photo.png",
+         "ring": "assets-ring.png", "exchange1": "assets-exchange-1b.png"}
+
+
+def docs(assets, out):
+    """The pairs of scenes kept in docs/, side by side."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        for n in sorted({s for pair in DOCS.values() for s in pair}):
+            SCENES[n](assets, tmp)
+        for name, pair in DOCS.items():
+            imgs = [cairo.ImageSurface.create_from_png(os.path.join(tmp, FILES[p])) for p in pair]
+            w = sum(i.get_width() for i in imgs)
+            sheet = cairo.ImageSurface(cairo.FORMAT_RGB24, w, imgs[0].get_height())
+            c = cairo.Context(sheet)
+            x = 0
+            for i in imgs:
+                c.set_source_surface(i, x, 0)
+                c.paint()
+                x += i.get_width()
+            sheet.write_to_png(os.path.join(out, name))
+            print("preview:", name)
 
 
 if __name__ == "__main__":
