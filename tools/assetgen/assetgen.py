@@ -63,6 +63,10 @@ def render(job):
         os.replace(tmp, path)
         return name, None, time.time() - t0
     except Exception:
+        try:
+            os.remove(tmp)
+        except (OSError, NameError):
+            pass
         return name, traceback.format_exc(), 0.0
 
 

@@ -184,7 +184,7 @@ def style1(c, k):
             twist(c, [(516, 830), (456, 740), (386, 670)], 30)
         return
     cap(c, "down")
-    end = braid(c, [NAPE, (382, 560), (372, 450), (378, 350)], 62)
+    end = braid(c, [NAPE, (382, 560), (372, 450), (378, 350)], 72)
     for s in (-1, 1):
         twist(c, [(HEAD[0] + s * 138, 830), (HEAD[0] + s * 80, 730), (HEAD[0] + s * 8, 670)], 26)
     if k >= 6:
@@ -220,7 +220,7 @@ def style2(c, k):
     if k >= 5:
         pts = [(crown[0] + 78 * math.cos(math.radians(a)), crown[1] + 40 + 78 * math.sin(math.radians(a)))
                for a in range(0, 361, 15)]
-        braid(c, pts, 30, tail=False)
+        braid(c, pts, 36, tail=False)
     if k >= 6:
         gajra(c, [(crown[0] - 96, crown[1] + 10), (crown[0] - 60, crown[1] - 40), (crown[0], crown[1] - 56),
                   (crown[0] + 60, crown[1] - 40), (crown[0] + 96, crown[1] + 10)], 11)
@@ -277,7 +277,7 @@ def style4(c, k):
                        (pts[-1][0] + 34, pts[-1][1]), (pts[-1][0] - 34, pts[-1][1])], tension=0.3)
             fill_hair(c)
         else:
-            braid(c, pts, 46, f)
+            braid(c, pts, 58, f)
     if k >= 9:
         for pts in (left, right):
             x, y = pts[-1]
@@ -307,7 +307,7 @@ def style5(c, k):
     band = [(226, 850), (270, 900), (330, 930), (378, 936), (426, 930), (486, 900), (530, 850)]
     frac = {2: 0.0, 3: 0.33, 4: 0.66}.get(k, 1.0)
     if frac:
-        braid(c, band, 40, frac, tail=False)
+        braid(c, band, 50, frac, tail=False)
     if k >= 6:
         for x in range(250, 520, 46):
             c.new_sub_path()
@@ -352,8 +352,8 @@ def popup_item(style):
     c.set_source(radgrad(120, 140, 10, 150, [(0, shade(P["rose"], 0.5)), (1, P["rose"])]))
     c.fill()
     c.save()
-    s = 0.24
-    c.translate(120, 110)
+    s = 0.27
+    c.translate(120, 104)
     c.scale(s, s)
     c.translate(-378, -700)
     blouse_back(c)

@@ -370,6 +370,11 @@ def music(out):
         data = data[:frames * ch]
         while len(data) < frames * ch:
             data.append(0)
+        # bring the peak to a set level; fluidsynth's output level depends on the arrangement
+        peak = max(1, max(abs(v) for v in data))
+        g = 0.8 * 32767 / peak
+        for i in range(len(data)):
+            data[i] = int(max(-32767, min(32767, data[i] * g)))
         # the loop point: fade the last ring-out to silence and start from silence
         fade = int(1.2 * sr)
         for i in range(fade):
@@ -393,8 +398,9 @@ def voice(out):
     need("lame")
     with tempfile.TemporaryDirectory() as d:
         wp = os.path.join(d, "v.wav")
-        subprocess.run(["espeak-ng", "-v", "en-us+f4", "-s", "125", "-p", "70", "-a", "190",
-                        "-w", wp, "Mahn-dah-poh-rah!"], check=True,
+        # the Hindi voice says the name as it is meant: mun-da-po-raa
+        subprocess.run(["espeak-ng", "-v", "hi+f4", "-s", "120", "-p", "75", "-a", "190",
+                        "-w", wp, "\u092e\u0902\u0921\u092a\u094b\u0930\u093e!"], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         ch, sr, data = read_wav(wp)
         # resample to the effects' rate and add a little sparkle under the name
