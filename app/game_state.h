@@ -21,3 +21,5 @@ extern const char* AppActivityClassName;
 void resetChoicesForTitle();
 // Registers every variable with the driver (arrays by index, WhichRing by its flat index r·3+p).
 void registerGameState();
+// Every variable back to its value at process start, as a fresh run sees it (tests start here).
+void resetGameStateToProcessStart();

@@ -4,6 +4,10 @@
 
 #include "engine/scene/node.h"
 
+namespace eng {
+class ParticleEmitter;
+}
+
 // Creates a sprite from the picture, adds it to parent at zOrder, then sets position and scale.
 eng::Ref<eng::Sprite> createSprite(eng::Node* parent, const std::string& picture, eng::Vec2 position,
                                    unsigned int zOrder, float scaleX, float scaleY);
@@ -15,6 +19,9 @@ void TapItem();
 void TapButton();
 // celebrate false: a sparkle burst at point; true: a screen-wide celebration trail.
 void setParticle(eng::Node* parent, eng::Vec2 point, bool celebrate);
+// The flower-style emitter (500 particles, gravity mode) with the base settings both effects and
+// the title trail start from; no texture, not placed, not added.
+eng::Ref<eng::ParticleEmitter> createFlowerEmitter();
 
 // The design area and its orientation, as the scenes see it.
 float designWidth();

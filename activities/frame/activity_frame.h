@@ -61,14 +61,16 @@ protected:
     // A touch that begins while the toolbar gate is shut (homeButton opacity not 255).
     virtual void onTouchBeganGateShut(eng::Vec2 point) { (void)point; }
     virtual bool runsOwnHandlingAfterToolbarHit() const { return false; }
-    // Two-press scenes: called on a next press; return true when it was the scene's own step
-    // (no advert, no route).
+    // Two-press scenes: called on a next press, after TapButton, the gate shut (homeButton 254) and
+    // the next button's actions stopped; return true when it was the scene's own step (no advert,
+    // no route).
     virtual bool onNextFirstPress() { return false; }
     // Before the back key's route (sounds are stopped by the frame).
     virtual void onBackKey() {}
 
-    // The next button grows into view and keeps pulsing (activity done).
-    void showNextButton();
+    // The next button grows into view and keeps pulsing (activity done): to 0.9 and back to 1.0,
+    // halfPulse seconds each way (0.3 s in most scenes, 0.2 s in the dress-ups).
+    void showNextButton(float halfPulse = 0.3f);
     // Routes, each through a 1.0 s fade.
     void goToLevelMap();
     void goToNextScene();

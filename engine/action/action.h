@@ -31,10 +31,14 @@ public:
     virtual float duration() const = 0;
     // A fresh, unstarted copy (repeat and repeat forever restart their inner action).
     virtual std::shared_ptr<Action> clone() const = 0;
+    // Called when the action is stopped before it ends (composites stop what they run).
+    virtual void stop() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
     Node* target() const { return target_; }
 
 protected:
     Node* target_ = nullptr;
+    bool stopped_ = false;
 };
 
 using ActionRef = std::shared_ptr<Action>;
@@ -83,5 +87,7 @@ ActionRef easeSineInOut(ActionRef action);
 float bounceOut(float t);
 float bounceIn(float t);
 float elasticOut(float t, float period);
+// One cardinal-spline segment from p1 to p2 (p0, p3 its neighbours), t in [0, 1].
+Vec2 cardinalSplineAt(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float tension, float t);
 
 }  // namespace eng

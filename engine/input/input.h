@@ -59,10 +59,11 @@ private:
 // Owned by the stage. Hosts feed it window pixels (y down); the stage delivers at its input step.
 class InputDispatcher {
 public:
-    void touchDown(Vec2 windowPixels);
-    void touchMove(Vec2 windowPixels);
-    void touchUp(Vec2 windowPixels);
-    void touchCancel();
+    // id tells fingers apart; while one is down, the others are ignored.
+    void touchDown(Vec2 windowPixels, int id = 0);
+    void touchMove(Vec2 windowPixels, int id = 0);
+    void touchUp(Vec2 windowPixels, int id = 0);
+    void touchCancel(int id = 0);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
     // The global switch for all dispatch.

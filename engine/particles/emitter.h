@@ -40,6 +40,7 @@ class ParticleEmitter : public Node {
 public:
     static Ref<ParticleEmitter> create(const ParticleSettings& settings);
     explicit ParticleEmitter(const ParticleSettings& settings);
+    ~ParticleEmitter() override;
 
     ParticleSettings& settings() { return settings_; }
     const ParticleSettings& settings() const { return settings_; }

@@ -34,6 +34,8 @@ public:
 
     // Rebuilds the target from what was drawn since the last clear (after a lost context).
     void replay();
+    // Quads drawn since the last clear, as they were drawn.
+    size_t recordedQuads() const;
 
     void draw(Renderer& renderer, const Affine& transform) override;
     std::string className() const override { return "Canvas"; }
@@ -43,7 +45,11 @@ public:
 private:
     Ref<Texture> texture_;
     std::vector<Record> records_;
+    Color4F clearColour_{0, 0, 0, 0};
     int depth_ = 0;
+    // Something was drawn or cleared: a texture without a backend handle then means a lost context.
+    bool targetMade_ = false;
+    void restoreIfLost();
 };
 
 }  // namespace eng

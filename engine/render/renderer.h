@@ -38,7 +38,9 @@ public:
     // Sends batched quads now.
     virtual void flush() = 0;
 
-    // Off-screen drawing into a canvas texture (one pixel a point, origin lower left).
+    // Off-screen drawing into a canvas texture (one pixel a point, origin lower left). The target
+    // keeps its top row first like any loaded picture (a backend flips its projection to do so),
+    // so a sprite showing a canvas's texture draws it upright with ordinary texture coordinates.
     virtual void beginTarget(Texture& target) = 0;
     virtual void clearTarget(Color4F colour) = 0;
     virtual void endTarget() = 0;

@@ -11,7 +11,9 @@
 
 namespace eng {
 
-class Texture {
+// Shared-owned (weak_from_this lets a renderer tell whether a texture it uploaded still lives,
+// and canvases keep what they recorded alive).
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     explicit Texture(Image image, std::string name = {});
     int width() const { return image_.width; }

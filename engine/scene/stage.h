@@ -96,6 +96,15 @@ public:
     // Keeps a removed node alive until the current phase of the frame ends.
     void deferRelease(Ref<Node> node);
 
+    // Engine internals: whether a tree's root is a scene the stage runs (the running one, or
+    // either scene of a fade); the list of nodes with actions, timers or updates.
+    bool isActiveRoot(const Node* root) const;
+    void track(Node* node);
+    void untrack(Node* node);
+    // The scenes being stepped and drawn now (one, or two during a fade's first half).
+    Scene* fadeOutgoing() const;
+    Scene* fadeIncoming() const;
+
     struct Impl;
 
 private:

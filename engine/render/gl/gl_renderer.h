@@ -8,8 +8,10 @@ namespace eng {
 
 // For a window whose GL context is current. Null (reason logged) when shaders fail to build.
 std::unique_ptr<Renderer> createGLRenderer();
+enum class GLFailure { None, NoContext, Shader };
 // Headless drawing through an EGL pbuffer (or SDL's offscreen driver) of the given window size.
 // Null, with one log line saying why, when no GL can be had; the host then uses the null renderer.
-std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height);
+// failure, when given, tells a missing context (fall back) from a broken shader (give up).
+std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure = nullptr);
 
 }  // namespace eng

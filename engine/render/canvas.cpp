@@ -1,0 +1,157 @@
+#include "engine/render/canvas.h"
+
+#include "engine/render/null_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/stage.h"
+
+namespace eng {
+
+struct Canvas::Record {
+    std::shared_ptr<const Texture> texture;
+    BlendFunc blend;
+    std::vector<Vertex> vertices;
+};
+
+namespace {
+Renderer& activeRenderer() {
+    static NullRenderer fallback;
+    Renderer* r = Stage::shared().renderer();
+    return r ? *r : fallback;
+}
+
+// Passes drawing on to the real renderer and keeps each call, picture and colours as they were.
+class Recorder : public Renderer {
+public:
+    Recorder(Renderer& real, std::vector<Canvas::Record>& out) : real_(real), out_(out) {}
+    const char* backendName() const override { return real_.backendName(); }
+    bool hasPixels() const override { return real_.hasPixels(); }
+    void beginFrame(Size, Size) override {}
+    void endFrame() override {}
+    void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* v, size_t n) override {
+        if (n == 0) return;
+        real_.drawQuads(texture, blend, v, n);
+        std::shared_ptr<const Texture> keep = texture ? texture->weak_from_this().lock() : nullptr;
+        if (!out_.empty() && out_.back().texture.get() == texture && out_.back().blend == blend &&
+            (keep || !texture)) {
+            out_.back().vertices.insert(out_.back().vertices.end(), v, v + n * 4);
+            return;
+        }
+        out_.push_back({std::move(keep), blend, std::vector<Vertex>(v, v + n * 4)});
+    }
+    void flush() override { real_.flush(); }
+    void beginTarget(Texture& t) override { real_.beginTarget(t); }
+    void clearTarget(Color4F c) override { real_.clearTarget(c); }
+    void endTarget() override { real_.endTarget(); }
+    bool readTarget(Texture& t, Image& out) override { return real_.readTarget(t, out); }
+    bool readFrame(Image& out) override { return real_.readFrame(out); }
+
+private:
+    Renderer& real_;
+    std::vector<Canvas::Record>& out_;
+};
+
+Image transparent(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    return img;
+}
+}  // namespace
+
+Ref<Canvas> Canvas::create(int width, int height) { return std::make_shared<Canvas>(width, height); }
+
+Canvas::Canvas(int width, int height) {
+    width = std::max(1, std::min(width, kMaxImageSide));
+    height = std::max(1, std::min(height, kMaxImageSide));
+    contentSize_ = {float(width), float(height)};
+    anchor_ = {0.5f, 0.5f};
+    texture_ = std::make_shared<Texture>(transparent(width, height), "canvas");
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::restoreIfLost() {
+    // The GL renderer zeroes the handles of live textures when the context goes; rebuild lazily.
+    if (targetMade_ && texture_->handle == 0 && depth_ == 0 && activeRenderer().hasPixels()) replay();
+}
+
+void Canvas::clear(Color4F colour) {
+    records_.clear();
+    clearColour_ = colour;
+    targetMade_ = true;
+    Renderer& r = activeRenderer();
+    if (depth_ > 0) {
+        r.flush();
+        r.clearTarget(colour);
+        return;
+    }
+    r.beginTarget(*texture_);
+    r.clearTarget(colour);
+    r.endTarget();
+}
+
+void Canvas::begin() {
+    if (depth_ == 0) restoreIfLost();
+    targetMade_ = true;
+    if (depth_++ == 0) activeRenderer().beginTarget(*texture_);
+}
+
+void Canvas::visitNode(Node* node) {
+    if (!node) return;
+    const bool own = depth_ == 0;
+    if (own) begin();
+    Recorder rec(activeRenderer(), records_);
+    // Its own transform only: the canvas's lower-left corner stands in for the parent.
+    node->visit(rec, Affine::identity());
+    if (own) end();
+}
+
+void Canvas::end() {
+    if (depth_ == 0) return;
+    if (--depth_ == 0) {
+        Renderer& r = activeRenderer();
+        r.flush();
+        r.endTarget();
+    }
+}
+
+void Canvas::drawNode(Node* node) {
+    begin();
+    visitNode(node);
+    end();
+}
+
+Image Canvas::readBack() {
+    restoreIfLost();
+    Image img;
+    if (activeRenderer().readTarget(*texture_, img) && !img.empty()) return img;
+    return transparent(texture_->width(), texture_->height());
+}
+
+bool Canvas::saveToFile(const std::string& fullPath) { return savePNG(readBack(), fullPath); }
+
+void Canvas::replay() {
+    Renderer& r = activeRenderer();
+    r.beginTarget(*texture_);
+    r.clearTarget(clearColour_);
+    for (const auto& rec : records_) r.drawQuads(rec.texture.get(), rec.blend, rec.vertices.data(), rec.vertices.size() / 4);
+    r.flush();
+    r.endTarget();
+}
+
+size_t Canvas::recordedQuads() const {
+    size_t n = 0;
+    for (const auto& rec : records_) n += rec.vertices.size() / 4;
+    return n;
+}
+
+void Canvas::draw(Renderer& renderer, const Affine& transform) {
+    restoreIfLost();
+    Vertex quad[4];
+    makeQuad(quad, transform, contentSize_, false, false, color_, opacity_);
+    renderer.drawQuads(texture_.get(), blend_, quad, 1);
+}
+
+}  // namespace eng

@@ -1,0 +1,91 @@
+#pragma once
+// The GLES 2 renderer itself; gl_renderer.h has the entry points the hosts use.
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+class GLRenderer : public Renderer {
+public:
+    // frameBuffer: what a frame draws into (0 for a window or a pbuffer).
+    explicit GLRenderer(GLuint frameBuffer = 0);
+    ~GLRenderer() override;
+    // Builds the shader and buffers. False, with the reason logged, when the shader fails.
+    bool init();
+
+    const char* backendName() const override { return "gl"; }
+    bool hasPixels() const override { return true; }
+    void beginFrame(Size design, Size windowPixels) override;
+    void endFrame() override;
+    void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) override;
+    void flush() override;
+    void beginTarget(Texture& target) override;
+    void clearTarget(Color4F colour) override;
+    void endTarget() override;
+    bool readTarget(Texture& target, Image& out) override;
+    bool readFrame(Image& out) override;
+    void releaseTexture(Texture& texture) override;
+    void loseContext() override;
+
+    // Live GL textures (for tests and statistics).
+    size_t textureCount() const;
+
+protected:
+    // Frees every GL object; textures that still live are told to upload again.
+    void dropAll();
+    // Headless renderers own their context and make it current before touching GL.
+    virtual void makeCurrent() {}
+
+private:
+    struct Slot {
+        const Texture* owner = nullptr;
+        std::weak_ptr<const Texture> alive;
+        bool tracked = false;  // alive is meaningful
+        GLuint tex = 0, fbo = 0;
+        uint32_t version = 0;
+        int width = 0, height = 0;
+    };
+    struct Projection {
+        float sx, sy, ox, oy;
+    };
+    struct TargetState {
+        GLuint fbo;
+        int vw, vh;
+        Projection proj;
+    };
+
+    Slot* slotFor(const Texture& texture);
+    Slot& ensureUploaded(const Texture& texture);
+    Slot& ensureTarget(Texture& texture);
+    void applyProjection(const Projection& p);
+    void sweepDeadTextures();
+    bool buildProgram();
+
+    GLuint frameBuffer_;
+    GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    GLint uScale_ = -1, uOffset_ = -1, uTex_ = -1;
+    bool ready_ = false;
+
+    std::vector<Slot> slots_;  // index = Texture::handle - 1
+    std::vector<uint32_t> freeSlots_;
+    std::vector<TargetState> targets_;
+    GLuint currentFbo_ = 0;
+    int viewW_ = 0, viewH_ = 0;
+    Projection proj_{1, 1, 0, 0};
+    Size framePixels_;
+
+    std::vector<Vertex> batch_;
+    const Texture* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    GLuint boundTex_ = 0;
+    BlendFunc boundBlend_;
+    bool blendKnown_ = false;
+    int framesSinceSweep_ = 0;
+};
+
+}  // namespace eng

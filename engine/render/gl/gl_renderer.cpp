@@ -1,0 +1,473 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/render/gl/gl_backend.h"
+
+namespace eng {
+
+namespace {
+
+// 16-bit indices: a batch longer than this goes out in several draws.
+constexpr size_t kMaxQuadsPerDraw = 16383;
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_col;
+uniform vec2 u_scale;
+uniform vec2 u_offset;
+varying vec2 v_uv;
+varying vec4 v_col;
+void main() {
+    v_uv = a_uv;
+    v_col = a_col;
+    gl_Position = vec4(a_pos * u_scale + u_offset, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_col;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_col;
+}
+)";
+
+GLenum glFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    if (!s) {
+        error = "glCreateShader failed";
+        return 0;
+    }
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(s, sizeof info - 1, nullptr, info);
+        error = info;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// Test hook: MP_GL_BREAK_SHADER=1 feeds the compiler a broken shader, so the failure path runs.
+bool shaderBreakRequested() {
+    const char* v = std::getenv("MP_GL_BREAK_SHADER");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer(GLuint frameBuffer) : frameBuffer_(frameBuffer), currentFbo_(frameBuffer) {}
+
+GLRenderer::~GLRenderer() { dropAll(); }
+
+bool GLRenderer::buildProgram() {
+    std::string error;
+    const char* fragment = shaderBreakRequested() ? "this is not a shader" : kFragmentShader;
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) {
+        log("GL: vertex shader failed to compile: %s", error.c_str());
+        return false;
+    }
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        log("GL: fragment shader failed to compile: %s", error.c_str());
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, 0, "a_pos");
+    glBindAttribLocation(program_, 1, "a_uv");
+    glBindAttribLocation(program_, 2, "a_col");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(program_, sizeof info - 1, nullptr, info);
+        log("GL: shader program failed to link: %s", info);
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    uScale_ = glGetUniformLocation(program_, "u_scale");
+    uOffset_ = glGetUniformLocation(program_, "u_offset");
+    uTex_ = glGetUniformLocation(program_, "u_tex");
+    return true;
+}
+
+bool GLRenderer::init() {
+    if (ready_) return true;
+    if (!buildProgram()) return false;
+
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    std::vector<uint16_t> indices(kMaxQuadsPerDraw * 6);
+    for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        uint16_t b = uint16_t(q * 4);
+        // Corners come lower-left, lower-right, upper-left, upper-right.
+        uint16_t* i = &indices[q * 6];
+        i[0] = b; i[1] = uint16_t(b + 1); i[2] = uint16_t(b + 2);
+        i[3] = uint16_t(b + 2); i[4] = uint16_t(b + 1); i[5] = uint16_t(b + 3);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+
+    // Plain colour draws through a white texel, so one shader serves both.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    boundTex_ = white_;
+
+    glUseProgram(program_);
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DITHER);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    blendKnown_ = false;
+    applyProjection(proj_);
+    ready_ = true;
+    return true;
+}
+
+size_t GLRenderer::textureCount() const {
+    size_t n = 0;
+    for (const Slot& s : slots_) n += s.tex != 0;
+    return n;
+}
+
+void GLRenderer::applyProjection(const Projection& p) {
+    proj_ = p;
+    if (program_) {
+        glUniform2f(uScale_, p.sx, p.sy);
+        glUniform2f(uOffset_, p.ox, p.oy);
+    }
+}
+
+void GLRenderer::beginFrame(Size design, Size windowPixels) {
+    makeCurrent();
+    if (!init()) return;
+    flush();
+    targets_.clear();
+    drawCalls_ = quads_ = 0;
+    framePixels_ = windowPixels;
+    currentFbo_ = frameBuffer_;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewW_ = int(windowPixels.width);
+    viewH_ = int(windowPixels.height);
+    glViewport(0, 0, viewW_, viewH_);
+    // Design points, y up, stretched over the whole window.
+    float w = design.width > 0 ? design.width : 1, h = design.height > 0 ? design.height : 1;
+    applyProjection({2 / w, 2 / h, -1, -1});
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::endFrame() {
+    makeCurrent();
+    flush();
+    lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+    if (++framesSinceSweep_ >= 60) {
+        framesSinceSweep_ = 0;
+        sweepDeadTextures();
+    }
+}
+
+void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
+    if (quadCount == 0 || !vertices) return;
+    // A picture with no pixels (an empty sprite) shows nothing.
+    if (texture && texture->image().empty() && !texture->handle) return;
+    if (!batch_.empty() && (texture != batchTexture_ || !(blend == batchBlend_))) flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batch_.insert(batch_.end(), vertices, vertices + quadCount * 4);
+}
+
+void GLRenderer::flush() {
+    if (batch_.empty()) return;
+    makeCurrent();
+    if (!init()) {
+        batch_.clear();
+        return;
+    }
+    GLuint tex = white_;
+    if (batchTexture_) {
+        Slot& s = ensureUploaded(*batchTexture_);
+        tex = s.tex ? s.tex : white_;
+    }
+    if (tex != boundTex_) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTex_ = tex;
+    }
+    if (!blendKnown_ || !(batchBlend_ == boundBlend_)) {
+        glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
+        boundBlend_ = batchBlend_;
+        blendKnown_ = true;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    size_t quads = batch_.size() / 4;
+    for (size_t first = 0; first < quads; first += kMaxQuadsPerDraw) {
+        size_t n = std::min(kMaxQuadsPerDraw, quads - first);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(Vertex)), &batch_[first * 4], GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, x));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, u));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, r));
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++drawCalls_;
+    }
+    quads_ += int(quads);
+    batch_.clear();
+    batchTexture_ = nullptr;
+}
+
+GLRenderer::Slot* GLRenderer::slotFor(const Texture& texture) {
+    uint32_t h = texture.handle;
+    if (h == 0 || h > slots_.size()) return nullptr;
+    Slot& s = slots_[h - 1];
+    // A handle from another renderer, or from before a lost context, names someone else's slot.
+    if (s.owner != &texture || !s.tex) return nullptr;
+    if (s.tracked && s.alive.expired()) return nullptr;
+    return &s;
+}
+
+GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
+    Slot* found = slotFor(texture);
+    if (found && found->version == texture.version) return *found;
+    if (!found) {
+        uint32_t index;
+        if (!freeSlots_.empty()) {
+            index = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            index = uint32_t(slots_.size());
+            slots_.emplace_back();
+        }
+        Slot& s = slots_[index];
+        s = Slot{};
+        s.owner = &texture;
+        s.alive = texture.weak_from_this();
+        s.tracked = !s.alive.expired();
+        glGenTextures(1, &s.tex);
+        const_cast<Texture&>(texture).handle = index + 1;
+        found = &s;
+    }
+    Slot& s = *found;
+    const Image& img = texture.image();
+    glBindTexture(GL_TEXTURE_2D, s.tex);
+    boundTex_ = s.tex;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bool sized = !img.empty() && img.rgba.size() >= size_t(img.width) * size_t(img.height) * 4;
+    if (sized) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        s.width = img.width;
+        s.height = img.height;
+    } else {
+        // A target with no kept pixels starts transparent.
+        int w = std::max(1, texture.width()), h = std::max(1, texture.height());
+        std::vector<uint8_t> zeros(size_t(w) * size_t(h) * 4, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        s.width = w;
+        s.height = h;
+    }
+    s.version = texture.version;
+    return s;
+}
+
+GLRenderer::Slot& GLRenderer::ensureTarget(Texture& texture) {
+    Slot& s = ensureUploaded(texture);
+    if (!s.fbo) {
+        glGenFramebuffers(1, &s.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex, 0);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+            log("GL: canvas %dx%d cannot be drawn into (framebuffer status 0x%x)", s.width, s.height, status);
+        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    }
+    return s;
+}
+
+void GLRenderer::beginTarget(Texture& target) {
+    makeCurrent();
+    if (!init()) return;
+    flush();
+    targets_.push_back({currentFbo_, viewW_, viewH_, proj_});
+    Slot& s = ensureTarget(target);
+    currentFbo_ = s.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewW_ = s.width;
+    viewH_ = s.height;
+    glViewport(0, 0, viewW_, viewH_);
+    // Drawn upside down, so the texture's first row is the canvas's top row, as in a picture.
+    float w = float(target.width() > 0 ? target.width() : 1), h = float(target.height() > 0 ? target.height() : 1);
+    applyProjection({2 / w, -2 / h, -1, 1});
+}
+
+void GLRenderer::clearTarget(Color4F colour) {
+    makeCurrent();
+    if (!init()) return;
+    flush();
+    // The canvas keeps premultiplied colour.
+    glClearColor(colour.r * colour.a, colour.g * colour.a, colour.b * colour.a, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::endTarget() {
+    makeCurrent();
+    flush();
+    if (targets_.empty()) return;
+    TargetState t = targets_.back();
+    targets_.pop_back();
+    currentFbo_ = t.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewW_ = t.vw;
+    viewH_ = t.vh;
+    glViewport(0, 0, viewW_, viewH_);
+    applyProjection(t.proj);
+}
+
+bool GLRenderer::readTarget(Texture& target, Image& out) {
+    makeCurrent();
+    if (!init()) return false;
+    flush();
+    Slot& s = ensureTarget(target);
+    out.width = s.width;
+    out.height = s.height;
+    out.rgba.assign(size_t(s.width) * size_t(s.height) * 4, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLRenderer::readFrame(Image& out) {
+    makeCurrent();
+    if (!ready_ || framePixels_.width <= 0 || framePixels_.height <= 0) return false;
+    flush();
+    int w = int(framePixels_.width), h = int(framePixels_.height);
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    // The window's rows come bottom first.
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(raw.size());
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&out.rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderer::releaseTexture(Texture& texture) {
+    makeCurrent();
+    uint32_t h = texture.handle;
+    if (h == 0 || h > slots_.size() || slots_[h - 1].owner != &texture) return;
+    if (batchTexture_ == &texture) flush();
+    Slot& s = slots_[h - 1];
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.tex) glDeleteTextures(1, &s.tex);
+    if (boundTex_ == s.tex) boundTex_ = 0;
+    s = Slot{};
+    freeSlots_.push_back(h - 1);
+    texture.handle = 0;
+}
+
+void GLRenderer::sweepDeadTextures() {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.tex || !s.tracked || !s.alive.expired()) continue;
+        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+        glDeleteTextures(1, &s.tex);
+        if (boundTex_ == s.tex) boundTex_ = 0;
+        s = Slot{};
+        freeSlots_.push_back(uint32_t(i));
+    }
+}
+
+void GLRenderer::dropAll() {
+    batch_.clear();
+    batchTexture_ = nullptr;
+    for (Slot& s : slots_) {
+        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+        if (s.tex) glDeleteTextures(1, &s.tex);
+        // Only textures known to live are touched; they upload again when next drawn.
+        if (s.tracked) {
+            if (auto t = s.alive.lock()) const_cast<Texture&>(*t).handle = 0;
+        }
+    }
+    slots_.clear();
+    freeSlots_.clear();
+    if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (program_) glDeleteProgram(program_);
+    white_ = vbo_ = ibo_ = program_ = 0;
+    boundTex_ = 0;
+    blendKnown_ = false;
+    ready_ = false;
+    targets_.clear();
+    currentFbo_ = frameBuffer_;
+}
+
+void GLRenderer::loseContext() {
+    makeCurrent();
+    // Everything comes back lazily: pictures from their kept pixels, canvases when they replay.
+    dropAll();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+}
+
+std::unique_ptr<Renderer> createGLRenderer() {
+    auto r = std::make_unique<GLRenderer>(0);
+    if (!r->init()) return nullptr;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    log("GL: %s on %s", version ? version : "?", renderer ? renderer : "?");
+    return r;
+}
+
+}  // namespace eng

@@ -1,0 +1,306 @@
+#include "engine/scene/stage.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/node_internals.h"
+
+namespace eng {
+namespace {
+constexpr double kTolerance = 1e-4;
+ContextAttributes& contextAttrs() {
+    static ContextAttributes a;
+    return a;
+}
+}  // namespace
+
+void View::setContextAttributes(const ContextAttributes& a) { contextAttrs() = a; }
+const ContextAttributes& View::contextAttributes() { return contextAttrs(); }
+
+struct Stage::Impl {
+    Ref<Scene> scene;    // the running scene (the old one until a fade's midpoint)
+    Ref<Scene> pending;  // a direct replacement waiting for the frame boundary
+    Ref<Scene> fadeTo;   // the scene a fade brings in
+    bool fading = false, pastMid = false;
+    float fadeDuration = 0, fadeElapsed = 0;
+    uint64_t fadeStamp = 0;
+
+    std::mutex taskMutex;
+    std::vector<std::function<void()>> tasks, runningTasks;
+    std::vector<Ref<Node>> deferred, releasing;
+    std::vector<Node*> tracked;
+    InputDispatcher input;
+
+    void release() {
+        while (!deferred.empty()) {
+            releasing.swap(deferred);
+            releasing.clear();
+        }
+    }
+};
+
+Stage& Stage::shared() {
+    // Never destroyed: nodes held by statics may still unregister at exit.
+    static Stage* s = new Stage;
+    return *s;
+}
+
+Stage::Stage() : impl_(std::make_unique<Impl>()) {}
+
+void Stage::reset() {
+    auto& im = *impl_;
+    im.input.clear();
+    im.pending.reset();
+    im.fadeTo.reset();
+    im.scene.reset();
+    im.fading = im.pastMid = false;
+    {
+        std::lock_guard lock(im.taskMutex);
+        im.tasks.clear();
+    }
+    im.release();
+    for (Node* n : im.tracked) {
+        if (n) n->internals().slot = -1;
+    }
+    im.tracked.clear();
+    im.input.setEnabled(true);
+    designSize_ = {768, 1024};
+    paused_ = ended_ = false;
+    time_ = 0;
+    frames_ = 0;
+    renderer_ = nullptr;
+}
+
+void Stage::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+
+void Stage::setDesignSize(Size points) { designSize_ = points; }
+
+Vec2 Stage::windowToDesign(Vec2 px) const {
+    const Size f = view_ ? view_->frameSize() : designSize_;
+    if (f.width <= 0 || f.height <= 0) return px;
+    return {px.x * designSize_.width / f.width, (f.height - px.y) * designSize_.height / f.height};
+}
+
+Vec2 Stage::designToWindow(Vec2 pt) const {
+    const Size f = view_ ? view_->frameSize() : designSize_;
+    if (designSize_.width <= 0 || designSize_.height <= 0) return pt;
+    return {pt.x * f.width / designSize_.width, f.height - pt.y * f.height / designSize_.height};
+}
+
+// --- scenes ---
+
+void Stage::runWithScene(const Ref<Scene>& scene) {
+    auto& im = *impl_;
+    if (im.scene || im.fading) {
+        replaceScene(scene);
+        return;
+    }
+    if (!scene) return;
+    im.scene = scene;
+    scene->onEnter();
+}
+
+void Stage::replaceScene(const Ref<Scene>& scene) {
+    auto& im = *impl_;
+    if (!scene) {
+        log("stage: replace with no scene ignored");
+        return;
+    }
+    if (im.fading || im.pending) {
+        log("stage: scene change ignored, another one is %s", im.fading ? "running" : "pending");
+        return;
+    }
+    im.pending = scene;
+}
+
+void Stage::replaceSceneFade(const Ref<Scene>& scene, float seconds) {
+    auto& im = *impl_;
+    if (!scene) {
+        log("stage: replace with no scene ignored");
+        return;
+    }
+    if (im.fading || im.pending) {
+        log("stage: scene change ignored, another one is %s", im.fading ? "running" : "pending");
+        return;
+    }
+    if (seconds <= 0 || !im.scene) {
+        replaceScene(scene);
+        return;
+    }
+    im.fading = true;
+    im.pastMid = false;
+    im.fadeDuration = seconds;
+    im.fadeElapsed = 0;
+    im.fadeStamp = frames_;
+    im.fadeTo = scene;
+    scene->onEnter();
+}
+
+Scene* Stage::runningScene() const { return impl_->scene.get(); }
+bool Stage::isTransitioning() const { return impl_->fading; }
+bool Stage::hasPendingChange() const { return impl_->pending != nullptr; }
+Scene* Stage::fadeOutgoing() const { return impl_->fading && !impl_->pastMid ? impl_->scene.get() : nullptr; }
+Scene* Stage::fadeIncoming() const { return impl_->fading ? impl_->fadeTo.get() : nullptr; }
+
+bool Stage::isActiveRoot(const Node* root) const {
+    const auto& im = *impl_;
+    return root && (root == im.scene.get() || (im.fading && root == im.fadeTo.get()));
+}
+
+// --- loop ---
+
+void Stage::pause() { paused_ = true; }
+void Stage::resume() { paused_ = false; }
+
+void Stage::post(std::function<void()> fn) {
+    std::lock_guard lock(impl_->taskMutex);
+    impl_->tasks.push_back(std::move(fn));
+}
+
+InputDispatcher& Stage::input() { return impl_->input; }
+
+void Stage::deferRelease(Ref<Node> node) { impl_->deferred.push_back(std::move(node)); }
+
+void Stage::track(Node* node) {
+    auto& in = node->internals();
+    if (in.slot >= 0) return;
+    in.slot = int(impl_->tracked.size());
+    impl_->tracked.push_back(node);
+}
+
+void Stage::untrack(Node* node) {
+    auto& in = node->internals();
+    if (in.slot < 0) return;
+    if (size_t(in.slot) < impl_->tracked.size() && impl_->tracked[size_t(in.slot)] == node)
+        impl_->tracked[size_t(in.slot)] = nullptr;
+    in.slot = -1;
+}
+
+void Stage::step(float dt) {
+    auto& im = *impl_;
+    ++frames_;
+
+    {
+        std::lock_guard lock(im.taskMutex);
+        im.runningTasks.swap(im.tasks);
+    }
+    for (auto& fn : im.runningTasks) fn();
+    im.runningTasks.clear();
+    im.release();
+
+    im.input.deliver();
+    im.release();
+
+    if (!paused_) {
+        // Timers. Index loops: callbacks may add nodes, actions and timers (those count from the
+        // next frame on, by their stamp).
+        for (size_t i = 0; i < im.tracked.size(); ++i) {
+            Node* n = im.tracked[i];
+            if (!n || n->internals().liveTimers == 0 || !n->isRunning()) continue;
+            auto& in = n->internals();
+            in.stepping = true;
+            for (size_t k = 0; k < in.timers.size(); ++k) {
+                auto& t = in.timers[k];
+                if (t.dead || t.stamp == frames_) continue;
+                t.remaining -= dt;
+                if (t.remaining <= kTolerance) {
+                    t.dead = true;
+                    --in.liveTimers;
+                    auto fn = std::move(t.fn);
+                    fn();
+                }
+            }
+            in.stepping = false;
+            in.compactTimers();
+        }
+        im.release();
+
+        for (size_t i = 0; i < im.tracked.size(); ++i) {
+            Node* n = im.tracked[i];
+            if (!n || n->internals().liveActions == 0 || !n->isRunning()) continue;
+            auto& in = n->internals();
+            in.stepping = true;
+            for (size_t k = 0; k < in.actions.size(); ++k) {
+                if (in.actions[k].dead || in.actions[k].stamp == frames_) continue;
+                // Entries are not erased while stepping, so the action outlives its own step.
+                Action* a = in.actions[k].action.get();
+                a->step(dt);
+                if (a->isDone() && !in.actions[k].dead) {
+                    in.actions[k].dead = true;
+                    --in.liveActions;
+                }
+            }
+            in.stepping = false;
+            in.compactActions();
+        }
+        im.release();
+
+        for (size_t i = 0; i < im.tracked.size(); ++i) {
+            Node* n = im.tracked[i];
+            if (!n || !n->internals().wantsUpdate || n->internals().updateStamp == frames_ || !n->isRunning())
+                continue;
+            n->update(dt);
+        }
+        im.release();
+        time_ += dt;
+    }
+
+    // Scene changes.
+    if (im.pending) {
+        Ref<Scene> old = std::move(im.scene);
+        im.scene = std::move(im.pending);
+        im.pending.reset();
+        if (old && old.get() != im.scene.get()) old->onExit();
+        if (!im.scene->internals().entered) im.scene->onEnter();
+        old.reset();
+    }
+    if (im.fading && !paused_) {
+        if (im.fadeStamp != frames_) im.fadeElapsed += dt;
+        const float half = im.fadeDuration / 2;
+        if (!im.pastMid && im.fadeElapsed >= half - kTolerance) {
+            im.pastMid = true;
+            Ref<Scene> old = std::move(im.scene);
+            im.scene = im.fadeTo;
+            if (old && old.get() != im.scene.get()) old->onExit();
+            old.reset();
+        }
+        if (im.fadeElapsed >= im.fadeDuration - kTolerance) {
+            im.fading = false;
+            im.fadeTo.reset();
+        }
+    }
+    im.release();
+
+    if (!paused_ && renderer_) {
+        Renderer& r = *renderer_;
+        r.beginFrame(designSize_, view_ ? view_->frameSize() : designSize_);
+        if (im.scene) im.scene->visit(r, Affine::identity());
+        if (im.fading) {
+            const float half = im.fadeDuration / 2;
+            float alpha = im.pastMid ? 1 - (im.fadeElapsed - half) / half : im.fadeElapsed / half;
+            alpha = std::clamp(alpha, 0.0f, 1.0f);
+            Vertex cover[4];
+            makeQuad(cover, Affine::identity(), designSize_, false, false, {0, 0, 0}, int(alpha * 255 + 0.5f));
+            r.drawQuads(nullptr, BlendFunc::normal(), cover, 1);
+        }
+        r.endFrame();
+    }
+
+    // Drop nodes with nothing left to step from the list.
+    size_t out = 0;
+    for (size_t i = 0; i < im.tracked.size(); ++i) {
+        Node* n = im.tracked[i];
+        if (!n) continue;
+        if (!n->internals().hasWork()) {
+            n->internals().slot = -1;
+            continue;
+        }
+        n->internals().slot = int(out);
+        im.tracked[out++] = n;
+    }
+    im.tracked.resize(out);
+}
+
+}  // namespace eng

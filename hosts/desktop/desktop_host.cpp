@@ -1,0 +1,241 @@
+// The window a person plays in: SDL2 with a GLES 2 context, the mouse as the one touch, Escape
+// and Backspace as the back key, minimise and focus loss as going to the background.
+#include "hosts/desktop/desktop_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
+#include "engine/base/application.h"
+#include "engine/base/log.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/scene/stage.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int kPortraitW = 768, kPortraitH = 1024;
+
+// The window's first size: the design area, shrunk (never grown) to fit the screen.
+void initialSize(const HostOptions& options, int& w, int& h) {
+    if (options.sizeGiven) {
+        w = options.width;
+        h = options.height;
+        return;
+    }
+    w = options.landscape ? kPortraitH : kPortraitW;
+    h = options.landscape ? kPortraitW : kPortraitH;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // Leave room for the title bar.
+        float fit = std::min({1.0f, float(usable.w) / float(w), float(usable.h - 48) / float(h)});
+        if (fit > 0) {
+            w = std::max(1, int(float(w) * fit));
+            h = std::max(1, int(float(h) * fit));
+        }
+    }
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+// Mouse positions come in window units; the stage wants drawable pixels.
+Vec2 toPixels(SDL_Window* window, int x, int y) {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    return {float(x) * float(dw) / float(std::max(1, ww)), float(y) * float(dh) / float(std::max(1, wh))};
+}
+
+bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
+
+}  // namespace
+
+int runDesktopHost(const HostOptions& options) {
+    if (!prepareEngine(options)) return 1;
+    // GLES through EGL, where Mesa and real drivers alike offer it.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("Desktop: cannot start the video system: %s", SDL_GetError());
+        return 1;
+    }
+
+    mandapora_app_init(nullptr);
+    Application* app = Application::instance();
+    if (!app) {
+        log("Desktop: the game made no application object");
+        SDL_Quit();
+        return 1;
+    }
+    app->initGLContextAttrs();
+    const ContextAttributes& attrs = View::contextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+
+    int w = 0, h = 0;
+    initialSize(options, w, h);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    int status = 0;
+    {
+        Window win;
+        win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!win.window) {
+            log("Desktop: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+            SDL_Quit();
+            return 1;
+        }
+        win.context = SDL_GL_CreateContext(win.window);
+        if (!win.context) {
+            log("Desktop: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+            return 1;
+        }
+        SDL_GL_MakeCurrent(win.window, win.context);
+        if (SDL_GL_SetSwapInterval(1) != 0) log("Desktop: no vsync (%s); frames are paced by a timer", SDL_GetError());
+        bool vsync = SDL_GL_GetSwapInterval() != 0;
+
+        std::unique_ptr<Renderer> renderer = createGLRenderer();
+        if (!renderer) {
+            log("Desktop: the renderer could not be built; see the GL lines above");
+            return 1;
+        }
+
+        if (auto sound = createSDLAudio()) {
+            setAudio(std::move(sound));
+        } else {
+            log("Desktop: no sound device, sounds are recorded instead of played");
+            setAudio(std::make_unique<RecordingAudio>());
+        }
+
+        Stage& stage = Stage::shared();
+        int dw = w, dh = h;
+        SDL_GL_GetDrawableSize(win.window, &dw, &dh);
+        // The same launch order as the headless host: start hook and attributes above, then the
+        // view's frame size, then launch finished.
+        if (!stage.view()) stage.setView(std::make_unique<View>("mandapora"));
+        stage.view()->setFrameSize({float(dw), float(dh)});
+        stage.setRenderer(renderer.get());
+        if (!app->applicationDidFinishLaunching()) {
+            log("Desktop: the game did not finish launching");
+            stage.setRenderer(nullptr);
+            stage.reset();
+            return 1;
+        }
+
+        bool background = false, mouseDown = false;
+        auto toBackground = [&] {
+            if (background) return;
+            background = true;
+            if (mouseDown) {
+                mouseDown = false;
+                SDL_CaptureMouse(SDL_FALSE);
+            }
+            enterBackground();
+        };
+        auto toForeground = [&] {
+            if (!background) return;
+            background = false;
+            enterForeground();
+        };
+
+        Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool running = true;
+        while (running && !stage.hasEnded()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT: running = false; break;
+                    case SDL_WINDOWEVENT:
+                        switch (e.window.event) {
+                            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                                SDL_GL_GetDrawableSize(win.window, &dw, &dh);
+                                stage.view()->setFrameSize({float(dw), float(dh)});
+                                break;
+                            case SDL_WINDOWEVENT_MINIMIZED:
+                            case SDL_WINDOWEVENT_FOCUS_LOST: toBackground(); break;
+                            case SDL_WINDOWEVENT_RESTORED:
+                            case SDL_WINDOWEVENT_FOCUS_GAINED: toForeground(); break;
+                            case SDL_WINDOWEVENT_CLOSE: running = false; break;
+                            default: break;
+                        }
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !background) {
+                            mouseDown = true;
+                            // Keep the drag's end even when it leaves the window.
+                            SDL_CaptureMouse(SDL_TRUE);
+                            stage.input().touchDown(toPixels(win.window, e.button.x, e.button.y));
+                        }
+                        break;
+                    case SDL_MOUSEMOTION:
+                        if (mouseDown) stage.input().touchMove(toPixels(win.window, e.motion.x, e.motion.y));
+                        break;
+                    case SDL_MOUSEBUTTONUP:
+                        if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                            mouseDown = false;
+                            SDL_CaptureMouse(SDL_FALSE);
+                            stage.input().touchUp(toPixels(win.window, e.button.x, e.button.y));
+                        }
+                        break;
+                    case SDL_KEYDOWN:
+                        if (isBackKey(e.key.keysym.sym) && !e.key.repeat) stage.input().keyPressed(KeyCode::Back);
+                        break;
+                    case SDL_KEYUP:
+                        if (isBackKey(e.key.keysym.sym)) stage.input().keyReleased(KeyCode::Back);
+                        break;
+                    default: break;
+                }
+            }
+            if (!running) break;
+
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = double(now - last) / double(freq);
+            last = now;
+            // A stall (dragging the window, a debugger) must not fast-forward the game.
+            stage.step(float(std::clamp(dt, 0.0, 0.1)));
+
+            if (stage.isPaused()) {
+                // Nothing was drawn: keep what the window shows and wait for the next event.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = SDL_GetPerformanceCounter();
+                continue;
+            }
+            SDL_GL_SwapWindow(win.window);
+            if (!vsync) {
+                double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+                double wait = stage.animationInterval() - spent;
+                if (wait > 0) SDL_Delay(Uint32(wait * 1000));
+            }
+        }
+
+        // Scenes go before the renderer that holds their pictures, and both before the context.
+        stage.setRenderer(nullptr);
+        stage.reset();
+        renderer.reset();
+        setAudio(std::make_unique<RecordingAudio>());
+    }
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The script driver of the headless host: one command a line, '#' starts a comment. Coordinates
+// are design points of the window, origin lower left. Exit codes: 0 every expect held, 1 the first
+// command that failed (printed as "FILE:LINE: what failed"), 2 a line that cannot be parsed.
+#include <cstdio>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace eng {
+class Node;
+}
+
+class ScriptDriver {
+public:
+    // name is what messages call the script (its path).
+    explicit ScriptDriver(std::string name);
+    // Reads and parses the whole script. False (message() says why) when the file cannot be read or
+    // a line cannot be parsed: exit code 2.
+    bool load(const std::string& path);
+    bool parse(const std::string& text);
+    // Runs every command on the engine's stage: 0, or 1 at the first failure.
+    int run();
+    const std::string& message() const { return message_; }
+    // Where dump and state print (stdout by default) and where failures go (stderr).
+    void setOutput(std::ostream* out, std::ostream* err);
+
+    // The lines logged since the driver was made count for expect log.
+    size_t logStart() const { return logStart_; }
+
+    struct Command {
+        int line = 0;
+        std::string text;  // the line without its comment
+        std::string op;    // "wait", "tap", "expect node", ...
+        std::vector<std::string> words;
+        std::vector<double> numbers;
+        std::vector<eng::Vec2> points;
+        int index = -1;  // NAME[I]
+        std::string name, prop, cmp, value;
+    };
+
+private:
+    bool parseLine(int line, const std::string& raw);
+    bool execute(const Command& c, std::string& failure);
+    void frame();
+    void touch(int phase, eng::Vec2 designPoint);
+    eng::Node* find(const std::string& name) const;
+    std::string dumpLine(eng::Node* n, int depth) const;
+    void dumpTree(eng::Node* n, int depth) const;
+
+    std::string name_;
+    std::string message_;
+    std::vector<Command> commands_;
+    std::ostream* out_;
+    std::ostream* err_;
+    size_t logStart_ = 0;
+};

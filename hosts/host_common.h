@@ -1,0 +1,33 @@
+#pragma once
+// What every host shares: its command line, the engine set-up (files, settings, random) and the
+// launch sequence the platform would run.
+#include <cstdint>
+#include <string>
+
+struct HostOptions {
+    bool headless = false;
+    bool help = false;
+    std::string script;
+    int width = 768, height = 1024;  // window pixels
+    bool sizeGiven = false;          // --size; else the desktop window fits the screen
+    bool landscape = false;          // --landscape: 1024 x 768 unless --size says otherwise
+    bool fullscreen = false;         // --fullscreen (desktop)
+    std::string dataDir;             // empty: the user's data directory
+    std::string assetDir;            // empty: next to the program
+    bool seedGiven = false;
+    uint32_t seed = 1;
+    std::string program;  // argv[0]
+};
+
+extern const char* const kHostUsage;
+
+// False with a reason for an unknown option or a bad value.
+bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& error);
+// Asset and writable directories, the settings store, the random seed. False after printing one
+// clear message when the asset directory is missing or the data directory cannot be created.
+bool prepareEngine(const HostOptions& options);
+// Start hook, context attributes, the view's frame size, launch finished.
+bool launchApplication(const HostOptions& options);
+// Going to the background cancels a touch in progress; both are passed on to the application.
+void enterBackground();
+void enterForeground();

@@ -1,0 +1,27 @@
+// mandapora: the desktop window by default, the scripted headless driver with --headless.
+#include <cstdio>
+#include <string>
+
+#include "hosts/desktop/desktop_host.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/host_common.h"
+
+// Stands in until the desktop host is linked in; the real definition replaces this one.
+__attribute__((weak)) int runDesktopHost(const HostOptions&) {
+    std::fprintf(stderr, "mandapora: desktop window not built yet; use --headless --script FILE\n");
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "mandapora: %s\n%s", error.c_str(), kHostUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kHostUsage, stdout);
+        return 0;
+    }
+    return options.headless ? runHeadlessHost(options) : runDesktopHost(options);
+}

@@ -1,0 +1,241 @@
+// The scene helpers: sprites, the two ways of playing effects, and both particle effects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "app/helpers.h"
+#include "engine/base/random.h"
+#include "engine/particles/emitter.h"
+#include "engine/render/texture.h"
+#include "engine/scene/stage.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+class Helpers : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // A bare scene, so nothing of the splash gets in the way.
+        auto bare = eng::Scene::create();
+        root = eng::Layer::create();
+        bare->addChild(root);
+        eng::Stage::shared().replaceScene(bare);
+        step();
+        clearAudio();
+    }
+
+    eng::ParticleEmitter* onlyEmitter() {
+        auto found = nodesOfClass("ParticleEmitter", root.get());
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? nullptr : static_cast<eng::ParticleEmitter*>(found.front());
+    }
+
+    eng::Ref<eng::Layer> root;
+};
+
+TEST_F(Helpers, CreateSpriteAddsAtZOrderThenPlacesAndScales) {
+    auto first = createSprite(root.get(), "MS_play.png", {10, 20}, 7, 0.5f, 2.0f);
+    auto behind = createSprite(root.get(), "MS_bg.png", {0, 0}, 0, 1, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent(), root.get());
+    EXPECT_EQ(first->zOrder(), 7);
+    EXPECT_EQ(first->position(), eng::Vec2(10, 20));
+    EXPECT_FLOAT_EQ(first->scaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(first->scaleY(), 2.0f);
+    EXPECT_EQ(first->anchor(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(first->opacity(), 255);
+    EXPECT_TRUE(first->isVisible());
+    // Drawn by z-order, not by when it was added.
+    EXPECT_EQ(root->children().back().get(), first.get());
+    EXPECT_EQ(root->children().front().get(), behind.get());
+}
+
+TEST_F(Helpers, MissingPictureStillGivesASprite) {
+    auto sprite = createSprite(root.get(), "no_such_picture.png", {1, 2}, 0, 1, 1);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_GT(sprite->contentSize().width, 0);
+    EXPECT_TRUE(logged("no_such_picture.png"));
+}
+
+TEST_F(Helpers, PlaySFXStopsTheEffectItStartedLastButPlaySoundOverlaps) {
+    SFX = 0;
+    playSound("TapItem.mp3");
+    playSound("TapButton.mp3");
+    playSFX("BS_Trimmer.mp3");
+    uint32_t first = SFX;
+    playSFX("BS_Foam.mp3");
+    uint32_t second = SFX;
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    const auto& calls = audio().calls();
+    ASSERT_EQ(calls.size(), 6u);
+    // playSound stops nothing; the first playSFX stops id 0 (nothing), the second stops the first.
+    EXPECT_EQ(calls[0].rfind("playEffect TapItem.mp3 loop=0", 0), 0u);
+    EXPECT_EQ(calls[1].rfind("playEffect TapButton.mp3 loop=0", 0), 0u);
+    EXPECT_EQ(calls[2], "stopEffect 0");
+    EXPECT_EQ(calls[3], "playEffect BS_Trimmer.mp3 loop=0 -> " + std::to_string(first));
+    EXPECT_EQ(calls[4], "stopEffect " + std::to_string(first));
+    EXPECT_EQ(calls[5], "playEffect BS_Foam.mp3 loop=0 -> " + std::to_string(second));
+}
+
+TEST_F(Helpers, TapSoundsAreTheirFiles) {
+    TapItem();
+    TapButton();
+    EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"TapItem.mp3", "TapButton.mp3"}));
+}
+
+TEST_F(Helpers, SparkleBurstPlaysOneOfFiveSparklesAndAnOneSecondStarBurst) {
+    eng::seedRandom(42);
+    uint32_t r = eng::random32();
+    eng::seedRandom(42);
+    setParticle(root.get(), {300, 400}, false);
+    ASSERT_EQ(effectsPlayed().size(), 1u);
+    EXPECT_EQ(effectsPlayed()[0], "Sparkle_" + std::to_string(1 + r % 5) + ".mp3");
+
+    auto* emitter = onlyEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->zOrder(), 1000);
+    EXPECT_EQ(emitter->position(), eng::Vec2(300, 400));
+    EXPECT_EQ(emitter->pictureName(), "star1.png");
+    const auto& s = emitter->settings();
+    EXPECT_EQ(s.totalParticles, 500);
+    EXPECT_FLOAT_EQ(s.duration, 1.0f);
+    EXPECT_FLOAT_EQ(s.life, 1.0f);
+    EXPECT_FLOAT_EQ(s.lifeVar, 1.0f);
+    EXPECT_EQ(s.posVar, eng::Vec2(50, 50));
+    EXPECT_FLOAT_EQ(s.angleVar, 0);
+    EXPECT_FLOAT_EQ(s.speed, 0);
+    EXPECT_FLOAT_EQ(s.speedVar, 10);
+    EXPECT_FLOAT_EQ(s.radialAccel, 0);
+    EXPECT_FLOAT_EQ(s.tangentialAccel, 15);
+    EXPECT_FLOAT_EQ(s.startSpinVar, 180);
+    EXPECT_FLOAT_EQ(s.emissionRate, 125);
+    EXPECT_EQ(s.blend, eng::BlendFunc::additive());
+    EXPECT_EQ(s.positions, eng::ParticlePositions::Free);
+    EXPECT_EQ(s.endColor, (eng::Color4F{0, 0, 0, 1}));
+
+    // It stops emitting after its second and stays a child of the parent.
+    wait(1.1f);
+    EXPECT_FALSE(emitter->isActive());
+    wait(2.0f);
+    EXPECT_EQ(emitter->parent(), root.get());
+}
+
+TEST_F(Helpers, SparkleNumbersCoverOneToFive) {
+    std::vector<bool> seen(6, false);
+    for (int i = 0; i < 60; ++i) {
+        clearAudio();
+        setParticle(root.get(), {0, 0}, false);
+        std::string file = effectsPlayed().at(0);
+        int n = std::stoi(file.substr(std::string("Sparkle_").size()));
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 5);
+        seen[n] = true;
+    }
+    for (int n = 1; n <= 5; ++n) EXPECT_TRUE(seen[n]) << n;
+}
+
+// The celebration path as the rules draw it: n rounds of a left and a right point.
+std::vector<eng::Vec2> expectedPath(uint32_t seed, float W, float H) {
+    eng::seedRandom(seed);
+    auto U = [] { return eng::random32() / 4294967296.0; };
+    double cx = W / 2;
+    int n = 5 + int(eng::random32() % 6);
+    std::vector<eng::Vec2> path;
+    for (int i = 0; i < n; ++i) {
+        double lx = 50 + U() * (cx - 50), ly = 50 + U() * (H - 100);
+        double rx = cx + U() * (cx - 50), ry = 50 + U() * (H - 100);
+        path.push_back({float(lx), float(ly)});
+        path.push_back({float(rx), float(ry)});
+    }
+    return path;
+}
+
+TEST_F(Helpers, CelebrationZigzagsThroughItsPathInFourSeconds) {
+    const float W = designWidth(), H = designHeight();
+    for (uint32_t seed : {1u, 7u, 99u, 2024u}) {
+        auto path = expectedPath(seed, W, H);
+        ASSERT_EQ(path.size() % 2, 0u);
+        ASSERT_GE(path.size(), 10u);
+        ASSERT_LE(path.size(), 20u);
+        for (size_t i = 0; i < path.size(); ++i) {
+            bool left = i % 2 == 0;
+            EXPECT_GE(path[i].x, left ? 50 : W / 2);
+            EXPECT_LT(path[i].x, left ? W / 2 : W - 50);
+            EXPECT_GE(path[i].y, 50);
+            EXPECT_LT(path[i].y, H - 50);
+        }
+
+        root->removeAllChildren();
+        clearAudio();
+        // The sound draws no random number; the path draws them all, in order.
+        eng::seedRandom(seed);
+        setParticle(root.get(), {1, 1}, true);
+        EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"ViewDone.mp3"});
+        auto* emitter = onlyEmitter();
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->zOrder(), 1000);
+        const auto& s = emitter->settings();
+        EXPECT_FLOAT_EQ(s.duration, 4.0f);
+        EXPECT_FLOAT_EQ(s.life, 1.0f);
+        EXPECT_FLOAT_EQ(s.angleVar, 360);
+        EXPECT_FLOAT_EQ(s.radialAccel, 1.0f);
+        EXPECT_FLOAT_EQ(s.startSpinVar, 180);
+        EXPECT_FLOAT_EQ(s.endSpinVar, 180);
+        EXPECT_FLOAT_EQ(s.speed, 80);
+        EXPECT_FLOAT_EQ(s.emissionRate, 125);
+
+        // Each segment takes an equal share of 4 s: stepping exactly one share at a time lands on
+        // each point of the path in turn.
+        const float share = 4.0f / float(path.size() - 1);
+        for (size_t k = 0; k < path.size(); ++k) {
+            EXPECT_NEAR(emitter->x(), path[k].x, 0.05) << "seed " << seed << " point " << k;
+            EXPECT_NEAR(emitter->y(), path[k].y, 0.05) << "seed " << seed << " point " << k;
+            if (k + 1 < path.size()) eng::Stage::shared().step(share);
+        }
+        EXPECT_EQ(emitter->numberOfRunningActions(), 0);
+        EXPECT_FALSE(emitter->isActive());
+    }
+}
+
+TEST_F(Helpers, OnlyTheRingExchangeCelebratesWithPetals) {
+    for (int level = 1; level <= 9; ++level) {
+        root->removeAllChildren();
+        whichLevel = level;
+        setParticle(root.get(), {0, 0}, true);
+        auto* emitter = onlyEmitter();
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->pictureName(), level == 8 ? "petal.png" : "star1.png") << "level " << level;
+
+        // The sparkle burst is always stars.
+        root->removeAllChildren();
+        setParticle(root.get(), {0, 0}, false);
+        emitter = onlyEmitter();
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->pictureName(), "star1.png") << "level " << level;
+    }
+}
+
+TEST_F(Helpers, LandscapeCelebrationStaysInsideTheWideScreen) {
+    launch(1024, 768);
+    auto bare = eng::Scene::create();
+    root = eng::Layer::create();
+    bare->addChild(root);
+    eng::Stage::shared().replaceScene(bare);
+    step();
+    auto path = expectedPath(5, 1024, 768);
+    eng::seedRandom(5);
+    setParticle(root.get(), {0, 0}, true);
+    auto* emitter = onlyEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_NEAR(emitter->x(), path[0].x, 0.05);
+    EXPECT_NEAR(emitter->y(), path[0].y, 0.05);
+    EXPECT_LT(path[0].x, 512);
+    EXPECT_GT(path[1].x, 512);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Launch as the platform does it: design area, launch state, music, first scene, background.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+
+#include "app/game_state.h"
+#include "engine/audio/audio.h"
+#include "engine/base/application.h"
+#include "engine/base/registry.h"
+#include "engine/base/files.h"
+#include "engine/base/settings.h"
+#include "engine/scene/stage.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr float kSilent = 1.17549435e-38f;
+
+class Launch : public GameFixture {};
+
+struct WindowCase {
+    int width, height;
+    float designWidth, designHeight;
+};
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+
+class LaunchWindow : public GameFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(LaunchWindow, DesignAreaFollowsTheWindowShapeAndFillsItExactly) {
+    const auto c = GetParam();
+    launch(c.width, c.height);
+    auto& stage = eng::Stage::shared();
+    EXPECT_EQ(stage.winSize(), eng::Size(c.designWidth, c.designHeight));
+    // Exact fit: the design area's corners are the window's corners, whatever its aspect.
+    eng::Vec2 topRight = stage.designToWindow({c.designWidth, c.designHeight});
+    EXPECT_NEAR(topRight.x, float(c.width), 1e-3);
+    EXPECT_NEAR(topRight.y, 0.0f, 1e-3);
+    eng::Vec2 lowerLeft = stage.designToWindow({0, 0});
+    EXPECT_NEAR(lowerLeft.x, 0.0f, 1e-3);
+    EXPECT_NEAR(lowerLeft.y, float(c.height), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LaunchWindow,
+                         ::testing::Values(WindowCase{768, 1024, 768, 1024},   // portrait
+                                           WindowCase{900, 900, 768, 1024},    // square counts as portrait
+                                           WindowCase{1024, 768, 1024, 768},   // landscape
+                                           WindowCase{2400, 1080, 1024, 768},  // wide phone: stretched
+                                           WindowCase{1081, 1080, 1024, 768},  // barely wider
+                                           WindowCase{600, 1300, 768, 1024}));
+
+TEST_F(Launch, StartHookLogsItsNameAndTheSplashRunsFirst) {
+    EXPECT_TRUE(logged("mandapora_app_init"));
+    EXPECT_EQ(sceneClass(), "SplashScreen");
+    EXPECT_TRUE(isIphone5);
+    EXPECT_EQ(audio().music(), "music 3.mp3");
+    bool looping = false;
+    for (const auto& call : audio().calls())
+        if (call.find("music 3.mp3") != std::string::npos && call.find("loop=1") != std::string::npos) looping = true;
+    EXPECT_TRUE(looping) << "the background music must loop";
+}
+
+TEST_F(Launch, SurfaceAttributesAreRgba8Depth24Stencil8) {
+    const auto& a = eng::View::contextAttributes();
+    EXPECT_EQ(a.red, 8);
+    EXPECT_EQ(a.green, 8);
+    EXPECT_EQ(a.blue, 8);
+    EXPECT_EQ(a.alpha, 8);
+    EXPECT_EQ(a.depth, 24);
+    EXPECT_EQ(a.stencil, 8);
+}
+
+TEST_F(Launch, RingChoicesAndBannerKeysStartFreshOnEveryLaunch) {
+    // What an earlier run left behind: rings designed, a banner squeeze stored on disk.
+    for (auto& ring : WhichRing)
+        for (int& part : ring) part = 3;
+    auto& settings = eng::Settings::shared();
+    settings.setFloat("AdScaleRatio", 0.8f);
+    settings.setBool("isAdLoaded", true);
+    ASSERT_TRUE(settings.flush());
+    std::string store = dataDir + "settings.txt";
+
+    // Relaunch in the same data directory, as the platform does after a restart.
+    eng::Application::instance()->applicationDidFinishLaunching();
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 3; ++p) EXPECT_EQ(WhichRing[r][p], 1) << r << "," << p;
+    settings.load(store);
+    EXPECT_FLOAT_EQ(settings.getFloat("AdScaleRatio", -1), 1.0f);
+    EXPECT_TRUE(settings.has("isAdLoaded"));
+    EXPECT_FALSE(settings.getBool("isAdLoaded", true));
+}
+
+TEST_F(Launch, LaunchLeavesTheOtherGlobalsAlone) {
+    whichLevel = 6;
+    DressUpItem[2] = 4;
+    Music = 0;
+    eng::Application::instance()->applicationDidFinishLaunching();
+    EXPECT_EQ(whichLevel, 6);
+    EXPECT_EQ(DressUpItem[2], 4);
+    EXPECT_EQ(Music, 0);
+}
+
+struct VolumeCase {
+    int music;
+    float afterForeground;
+};
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << "Music " << c.music; }
+
+
+class LaunchVolumes : public GameFixture, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(LaunchVolumes, BackgroundSilencesAndForegroundRestoresOnlyWhenSoundIsOn) {
+    Music = GetParam().music;
+    goToBackground();
+    EXPECT_TRUE(eng::Stage::shared().isPaused());
+    EXPECT_FLOAT_EQ(audio().musicVolume(), kSilent);
+    EXPECT_FLOAT_EQ(audio().effectsVolume(), kSilent);
+    EXPECT_GT(audio().musicVolume(), 0.0f) << "silent, yet not zero";
+    goToForeground();
+    EXPECT_FALSE(eng::Stage::shared().isPaused());
+    EXPECT_FLOAT_EQ(audio().musicVolume(), GetParam().afterForeground);
+    EXPECT_FLOAT_EQ(audio().effectsVolume(), GetParam().afterForeground);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, LaunchVolumes, ::testing::Values(VolumeCase{1, 1.0f}, VolumeCase{0, kSilent}));
+
+TEST_F(Launch, GameStateIsVisibleToTheDriverByName) {
+    double v = 0;
+    DressUpItem[2] = 5;
+    ASSERT_TRUE(eng::StateRegistry::get("DressUpItem", 2, v));
+    EXPECT_EQ(v, 5);
+    // WhichRing by its flat index r * 3 + p.
+    ASSERT_TRUE(eng::StateRegistry::set("WhichRing", 4, 3));
+    EXPECT_EQ(WhichRing[1][1], 3);
+    ASSERT_TRUE(eng::StateRegistry::set("isAdRequested", -1, 1));
+    EXPECT_TRUE(isAdRequested);
+    ASSERT_TRUE(eng::StateRegistry::get("isIphone5", -1, v));
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(eng::StateRegistry::count("WhichRing"), 6);
+    EXPECT_EQ(eng::StateRegistry::count("Music"), -1);
+    EXPECT_FALSE(eng::StateRegistry::get("WhichRing", 6, v));
+}
+
+}  // namespace

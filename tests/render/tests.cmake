@@ -1,0 +1,7 @@
+# A GL that cannot build its shader stops the host with a message, never a silent fallback.
+add_test(NAME render_broken_shader_exits
+    COMMAND ${CMAKE_COMMAND}
+        "-DCMD=$<TARGET_FILE:mandapora>;--headless;--script;${CMAKE_CURRENT_LIST_DIR}/wait.txt;--assets;${CMAKE_CURRENT_LIST_DIR};--data-dir;${CMAKE_CURRENT_BINARY_DIR}/broken-shader-data"
+        -DCODE=1 "-DMATCH=shader failed to compile"
+        -P ${CMAKE_CURRENT_LIST_DIR}/expect_exit.cmake)
+set_tests_properties(render_broken_shader_exits PROPERTIES ENVIRONMENT "MP_GL_BREAK_SHADER=1;SDL_AUDIODRIVER=dummy")

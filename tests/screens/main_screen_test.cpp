@@ -1,0 +1,211 @@
+// The title screen: reset on arrival, delayed listeners, buttons, the title effect and the popup.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/exit_popup.h"
+#include "app/game_state.h"
+#include "engine/audio/audio.h"
+#include "engine/particles/emitter.h"
+#include "engine/scene/stage.h"
+#include "screens/main_screen.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr float kSilent = 1.17549435e-38f;
+
+class Title : public GameFixture {
+protected:
+    // Straight to a fresh title screen with its listeners on.
+    void SetUp() override {
+        GameFixture::SetUp();
+        go("MainScreen");
+        wait(2.0f);
+        clearAudio();
+        clearLog();
+    }
+    MainScreen* title() { return layerAs<MainScreen>(); }
+    bool popupOpen() { return title() && title()->childByTag(333) != nullptr; }
+};
+
+TEST_F(Title, EveryVisitResetsTheChoicesButNotSoundRingsOrAdverts) {
+    whichLevel = 7;
+    for (int i = 0; i < 10; ++i) DressUpItem[i] = boydressUpItem[i] = cakeItem[i] = 4;
+    WhichBeard = 3;
+    Music = 0;
+    BackgroundCount = 4;
+    WhichRing[1][2] = 3;
+    AdCTR = 5;
+    isAdRequested = true;
+    go("MainScreen");
+    EXPECT_EQ(whichLevel, 1);
+    EXPECT_EQ(WhichBeard, 0);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(DressUpItem[i], 1) << i;
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(boydressUpItem[i], 1) << i;
+        EXPECT_EQ(cakeItem[i], 1) << i;
+    }
+    // Index 0, and the unused tail past the reset, stay as they were.
+    EXPECT_EQ(DressUpItem[0], 4);
+    EXPECT_EQ(DressUpItem[8], 4);
+    EXPECT_EQ(boydressUpItem[7], 4);
+    EXPECT_EQ(Music, 0);
+    EXPECT_EQ(BackgroundCount, 4);
+    EXPECT_EQ(WhichRing[1][2], 3);
+    EXPECT_EQ(AdCTR, 5);
+    EXPECT_TRUE(isAdRequested);
+    EXPECT_EQ(node("soundButton")->pictureName(), "setting_Sound_0.png");
+}
+
+TEST_F(Title, LayoutIsSqueezedWithThePrivacyButtonShiftedUp) {
+    auto* t = title();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->scaleY(), 0.8f);
+    EXPECT_FLOAT_EQ(t->topShift, 130);
+    EXPECT_EQ(t->privacyButton->position(), eng::Vec2(60, 1024 - 60 + 130));
+    EXPECT_EQ(t->playButton->anchor(), eng::Vec2(0.5f, 0.15f));
+    EXPECT_EQ(t->soundButton->zOrder(), 50);
+    EXPECT_EQ(t->playButton->zOrder(), 5);
+    EXPECT_EQ(node("playGlow")->zOrder(), -1);
+    EXPECT_EQ(node("titleBack")->zOrder(), -1);
+}
+
+TEST_F(Title, ListenersWaitTwoSeconds) {
+    go("MainScreen");
+    wait(1.9f);
+    tapNode("soundButton");
+    backKey();
+    EXPECT_EQ(Music, 1);
+    EXPECT_FALSE(popupOpen());
+    EXPECT_FALSE(logged("pos["));
+    wait(0.1f);
+    tapNode("soundButton");
+    EXPECT_EQ(Music, 0);
+    EXPECT_TRUE(logged("pos[0]=Vec2("));
+}
+
+TEST_F(Title, SoundButtonSilencesBothChannelsAndSwapsItsPicture) {
+    tapNode("soundButton");
+    EXPECT_EQ(Music, 0);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), kSilent);
+    EXPECT_FLOAT_EQ(audio().effectsVolume(), kSilent);
+    EXPECT_EQ(node("soundButton")->pictureName(), "setting_Sound_0.png");
+    // Background and back leave it off.
+    goToBackground();
+    goToForeground();
+    EXPECT_FLOAT_EQ(audio().musicVolume(), kSilent);
+    wait(0.3f);
+    tapNode("soundButton");
+    EXPECT_EQ(Music, 1);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio().effectsVolume(), 1.0f);
+    EXPECT_EQ(node("soundButton")->pictureName(), "setting_Sound_1.png");
+}
+
+TEST_F(Title, SideButtonsCallTheActivityWithATapAndAPulse) {
+    tapNode("moreAppsButton");
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"TapButton.mp3"});
+    auto* button = node("moreAppsButton");
+    EXPECT_GT(button->numberOfRunningActions(), 0);
+    wait(0.2f);
+    EXPECT_EQ(button->numberOfRunningActions(), 0);
+    EXPECT_FLOAT_EQ(button->scaleX(), 1.0f);
+    tapNode("privacyButton");
+    EXPECT_EQ(activityCalls(), (std::vector<std::string>{"AppActivity.openURL()", "AppActivity.openPrivacyPolicy()"}));
+}
+
+TEST_F(Title, ShareCapturesUnsqueezedAndPutsEverythingBack) {
+    tapNode("shareButton");
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "imageNameToSave.png"));
+    EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openShare()"});
+    auto* t = title();
+    EXPECT_FLOAT_EQ(t->scaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(t->scaleY(), 0.8f);
+    EXPECT_TRUE(t->soundButton->isVisible());
+    EXPECT_TRUE(t->shareButton->isVisible());
+    EXPECT_TRUE(t->moreAppsButton->isVisible());
+}
+
+TEST_F(Title, TitleEffectRunsAtOneSecondAndTheTitleRestsThreeSeconds) {
+    go("MainScreen");
+    clearAudio();
+    wait(0.95f);
+    EXPECT_TRUE(effectsPlayed().empty());
+    wait(0.1f);
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"Mandapora_1.mp3"});
+    ASSERT_NE(node("titleTrail"), nullptr);
+    EXPECT_EQ(node("titleTrail")->pictureName(), "star1.png");
+
+    // Listeners are on at 2.0 s, but the effect's own rest runs until 4.0 s.
+    wait(1.5f);
+    clearAudio();
+    tapNode("titleSprite");
+    EXPECT_TRUE(effectsPlayed().empty());
+    wait(1.5f);
+    tapNode("titleSprite");
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"Mandapora_1.mp3"});
+    EXPECT_GT(node("titleSprite")->numberOfRunningActions(), 0);
+}
+
+TEST_F(Title, TitleTrailRunsThreeSecondsAndEndsWhereItBegan) {
+    go("MainScreen");
+    wait(1.0f);
+    auto* trail = dynamic_cast<eng::ParticleEmitter*>(node("titleTrail"));
+    ASSERT_NE(trail, nullptr);
+    wait(3.05f);
+    EXPECT_EQ(trail->numberOfRunningActions(), 0);
+    EXPECT_FALSE(trail->isActive());
+}
+
+TEST_F(Title, PlayButtonSparklesAndOpensTheLevelMapAfterItsAnimation) {
+    tapNode("playButton");
+    ASSERT_EQ(effectsPlayed().size(), 1u);
+    EXPECT_EQ(effectsPlayed()[0].rfind("Sparkle_", 0), 0u);
+    EXPECT_NE(node("sparkleBurst"), nullptr);
+    wait(0.95f);
+    EXPECT_FALSE(eng::Stage::shared().isTransitioning());
+    wait(0.1f);
+    EXPECT_TRUE(eng::Stage::shared().isTransitioning());
+    EXPECT_TRUE(waitForScene("LevelScreen", 1.0f));
+}
+
+TEST_F(Title, BackKeyOpensAndClosesThePopupButNotTwiceInHalfASecond) {
+    backKey();
+    ASSERT_TRUE(popupOpen());
+    auto* popup = title()->childByTag(333);
+    EXPECT_EQ(popup->zOrder(), 1000);
+    EXPECT_EQ(popup->className(), "ExitPopup");
+    backKey();
+    EXPECT_TRUE(popupOpen()) << "a second press within 0.5 s does nothing";
+    wait(0.5f);
+    backKey();
+    EXPECT_FALSE(popupOpen());
+}
+
+TEST_F(Title, OpenPopupShieldsTheButtonsUnderIt) {
+    backKey();
+    wait(0.2f);
+    clearAudio();
+    tapNode("soundButton");
+    tapNode("playButton");
+    tapNode("moreAppsButton");
+    EXPECT_EQ(Music, 1);
+    EXPECT_TRUE(effectsPlayed().empty());
+    EXPECT_TRUE(activityCalls().empty());
+    wait(2.5f);
+    EXPECT_EQ(sceneClass(), "MainScreen");
+}
+
+TEST_F(Title, TouchEndsAreLoggedWithACounter) {
+    tap({100.5f, 200.25f});
+    tap({300, 400});
+    auto lines = logLines("pos[");
+    ASSERT_EQ(lines.size(), 2u);
+    // In the layer's own coordinates: the 0.8 squeeze about the centre undone.
+    EXPECT_NE(lines[0].find("pos[0]=Vec2(100.50,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("pos[1]=Vec2(300.00,372.00);"), std::string::npos) << lines[1];
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// Launches the game headless the way the platform does (start hook, surface attributes, launch
+// finished) with the null renderer, the recording audio backend, the headless desktop activity
+// and a fresh data directory, then drives it frame by frame in design points.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/scene/node.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh run in a window of width x height pixels: the game state back to its process-start
+    // values, then the platform's launch. SetUp launches 768 x 1024; call again for another size.
+    void launch(int width = 768, int height = 1024);
+
+    // Frames of exactly 1/60 s.
+    void step(int frames = 1);
+    void wait(float seconds);
+
+    // One touch, in design points (origin lower left), one frame each phase.
+    void touchDown(eng::Vec2 point);
+    void touchMove(eng::Vec2 point);
+    void touchUp(eng::Vec2 point);
+    void tap(eng::Vec2 point);
+    // Down at from, `moves` moves along the line one a frame, up at to.
+    void drag(eng::Vec2 from, eng::Vec2 to, int moves = 20);
+    // Taps the centre of the node's bounding box (through its parent's world transform).
+    void tapNode(const std::string& name);
+    // Where tapNode would tap, in design points.
+    eng::Vec2 nodeCenter(const std::string& name);
+    void backKey();
+    void goToBackground();
+    void goToForeground();
+
+    // Replaces the running scene directly with a registered scene class, then steps a frame.
+    void go(const std::string& sceneClass);
+    // Steps until the running scene is of this class (false after `seconds`).
+    bool waitForScene(const std::string& sceneClass, float seconds = 5);
+
+    eng::Scene* scene() const;
+    // The class of the running scene's layer ("MainScreen"), or "" when there is none.
+    std::string sceneClass() const;
+    // The running scene's first layer, as its game class.
+    template <class T>
+    T* layerAs() const {
+        auto* s = scene();
+        if (!s || s->children().empty()) return nullptr;
+        return dynamic_cast<T*>(s->children().front().get());
+    }
+    // Depth-first by name in the running scene; null when missing.
+    eng::Node* node(const std::string& name) const;
+    template <class T>
+    T* nodeAs(const std::string& name) const {
+        return dynamic_cast<T*>(node(name));
+    }
+    // Nodes under `root` (the running scene if null) whose class name is className.
+    std::vector<eng::Node*> nodesOfClass(const std::string& className, eng::Node* root = nullptr) const;
+
+    eng::RecordingAudio& audio() const;
+    // Effect files started since launch (or since clearAudio), in order.
+    std::vector<std::string> effectsPlayed() const;
+    void clearAudio();
+
+    // Log lines since launch (or since clearLog) that contain text.
+    int logCount(const std::string& text) const;
+    bool logged(const std::string& text) const { return logCount(text) > 0; }
+    std::vector<std::string> logLines(const std::string& text) const;
+    void clearLog();
+    // The desktop activity's calls since launch, as logged: "AppActivity.openURL()".
+    std::vector<std::string> activityCalls() const;
+
+    // The writable directory of this test, ending with '/'.
+    std::string dataDir;
+
+private:
+    void sendDown(eng::Vec2 point);
+    eng::Vec2 lastTouch_;
+};
