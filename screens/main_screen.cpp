@@ -113,6 +113,9 @@ void MainScreen::titleAction() {
     trail->setName("titleTrail");
     trail->setTexture("star1.png");
     trail->settings().duration = 3.0f;
+    // Our spline moves add to where the node stands, so the trail starts on its first point to
+    // outline the title rather than a copy of it shifted by the window centre.
+    trail->setPosition(kTitleTrail.front());
     addChild(trail, 0);
     trail->runAction(eng::cardinalSplineTo(3.0f, kTitleTrail, 1.0f));
 }

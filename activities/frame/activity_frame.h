@@ -16,6 +16,7 @@ public:
         const char* nextScene;     // registered class the next button leads to ("" for none)
         bool toolbar = true;       // levels 1 to 8 build home and next buttons
         bool twoPressNext = false; // the first next press is the scene's own step (onNextFirstPress)
+        eng::Vec2 touchLogOffset{0, 0};  // added to the point in the touch-end log line
     };
 
     explicit ActivityFrame(Values values);

@@ -76,7 +76,10 @@ std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
     return std::make_shared<Texture>(std::move(img), fullPath);
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+    textures_.clear();
+    reported_.clear();
+}
 
 void TextureCache::releaseUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
@@ -97,7 +98,9 @@ void writeWav(const std::string& path) {
 class MixerAudio : public ::testing::Test {
 protected:
     std::string saved;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "mandapora-audio-test";
+    // Per process: CTest runs test cases in parallel processes.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("mandapora-audio-test-" + std::to_string(getpid()));
     void SetUp() override {
         saved = Files::assetDir();
         std::filesystem::create_directories(dir);
@@ -105,7 +108,11 @@ protected:
         Files::setAssetDir(dir.string());
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    void TearDown() override { Files::setAssetDir(saved); }
+    void TearDown() override {
+        Files::setAssetDir(saved);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 };
 
 TEST_F(MixerAudio, IdsStopByIdAndStopAll) {

@@ -2,6 +2,8 @@
 // lost context.
 #include <png.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/render/canvas.h"
@@ -139,7 +141,7 @@ bool readStraight(const std::string& path, int& w, int& h, std::vector<uint8_t>&
 }
 
 TEST_F(CanvasPixels, SavedPngKeepsStraightAlphaAndReadsBackTheSame) {
-    auto dir = std::filesystem::temp_directory_path() / "mandapora-canvas-png";
+    auto dir = std::filesystem::temp_directory_path() / ("mandapora-canvas-png-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "canvas.png").string();
     std::filesystem::remove(path);
@@ -169,6 +171,7 @@ TEST_F(CanvasPixels, SavedPngKeepsStraightAlphaAndReadsBackTheSame) {
     Image back;
     std::string error;
     ASSERT_TRUE(loadPNG(path, back, error)) << error;
+    std::filesystem::remove_all(dir);
     ASSERT_EQ(back.width, mem.width);
     ASSERT_EQ(back.height, mem.height);
     for (int row = 0; row < 8; ++row)

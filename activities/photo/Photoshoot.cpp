@@ -1,0 +1,374 @@
+#include "activities/photo/Photoshoot.h"
+
+#include <string>
+#include <vector>
+
+#include "activities/photo/photo_common.h"
+#include "app/bridge.h"
+#include "app/game_state.h"
+#include "app/helpers.h"
+#include "engine/action/action.h"
+#include "engine/audio/audio.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/registry.h"
+#include "engine/render/texture.h"
+#include "engine/scene/stage.h"
+
+ENG_REGISTER_SCENE(Photoshoot);
+
+namespace {
+
+constexpr int kGateOpen = 255;
+constexpr int kGateBusy = 254;
+constexpr int kCameraViewZ = 5;
+constexpr int kPhotoZ = 250;
+constexpr int kToolbarZ = 200;
+constexpr int kExitsPerAdvert = 5;
+
+// The focus mark's wander: one pass is 16 s and ends where it began.
+struct Wander {
+    eng::Vec2 by;
+    float seconds;
+};
+constexpr Wander kWander[] = {
+    {{-20, 0}, 1}, {{40, 0}, 2},   {{-20, 0}, 1},  {{0, 20}, 1},   {{0, -40}, 2},  {{0, 20}, 1},
+    {{20, 20}, 1}, {{-40, -40}, 2}, {{20, 20}, 1}, {{-20, 20}, 1}, {{40, -40}, 2}, {{-20, 20}, 1},
+};
+
+eng::ActionRef pulse() { return eng::sequence({eng::scaleTo(0.2f, 0.9f), eng::scaleTo(0.2f, 1.0f)}); }
+
+// Grows from nothing while turning a full circle, either way with even chance.
+eng::ActionRef spinIn(float toScale) {
+    const float turn = eng::random32() % 2 == 0 ? 360.0f : -360.0f;
+    return eng::spawn({eng::scaleTo(1.0f, toScale), eng::rotateBy(1.0f, turn)});
+}
+
+bool hits(const eng::Sprite* s, eng::Vec2 p) { return s->boundingBox().containsPoint(p); }
+
+}  // namespace
+
+bool Photoshoot::init() {
+    topShift = 0;
+    if (isIphone5) {
+        topShift = 130;
+        if (isLandscape()) setScaleX(0.8f);
+        else setScaleY(0.8f);
+    }
+    const float w = designWidth(), h = designHeight(), cx = w / 2;
+    const eng::Vec2 centre = screenCenter();
+
+    // The backdrop chosen in the photo-shoot dressing, so the photo shows what the player picked.
+    background = createSprite(this, photo::backdropPicture(BackgroundCount), centre, 0, 1, 1);
+    background->setName("background");
+    background->setTag(1);
+    CreateCharacter();
+
+    auto made = [this](eng::Ref<eng::Sprite>& field, const char* name, const char* picture, eng::Vec2 at, int z,
+                       int opacity) {
+        field = createSprite(this, picture, at, z, 1, 1);
+        field->setName(name);
+        field->setOpacity(opacity);
+    };
+    made(focusMark, "focusMark", "PSV_Focus.png", {cx, 550}, kCameraViewZ, 0);
+    std::vector<eng::ActionRef> wander;
+    for (const Wander& step : kWander) wander.push_back(eng::moveBy(step.seconds, step.by));
+    focusMark->runAction(eng::repeatForever(eng::sequence(std::move(wander))));
+    made(blackPartSprite, "blackPartSprite", "PSV_BlackPart.png", centre, kCameraViewZ, 0);
+    made(cameraStand, "cameraStand", "PSV_CameraWithStand.png", {cx, -130}, kCameraViewZ, 0);
+    cameraStand->setAnchor({0.5f, 0});
+    made(shutterButton, "shutterButton", "PSV_Camera_button.png", {260, 300}, kCameraViewZ, 0);
+    made(zoomWheel, "zoomWheel", "PSV_Zoom_scrolling_01.png", {484, 186}, kCameraViewZ, 0);
+    zoomWheel->setTag(1);
+    made(dimOverlay, "dimOverlay", "PV_bg_1.png", centre, kPhotoZ, 0);
+    dimOverlay->setColor({0, 0, 0});
+    made(photoFrame, "photoFrame", "PSV_Frame.png", centre, kPhotoZ, 0);
+    made(closeButton, "closeButton", "setting_Close.png", {683, 916}, kPhotoZ, 0);
+    made(shareButton, "shareButton", "setting_Share.png", {85, 916}, kPhotoZ, 0);
+    made(saveButton, "saveButton", "setting_Save.png", {185, 916}, kPhotoZ, 0);
+    made(homeButton, "homeButton", "setting_Menu.png", {55, h - 55 + topShift}, kToolbarZ, kGateOpen);
+    made(backButton, "backButton", "setting_Back.png", {w - 55, h - 55 + topShift}, kToolbarZ, kGateOpen);
+    backButton->setFlipX(true);
+
+    touchLogCounter = 0;
+    opencameraView();
+    scheduleOnce([this] { setTouchRegister(); }, 1.0f, "setTouchRegister");
+    return true;
+}
+
+void Photoshoot::CreateCharacter() {
+    characterLayer = eng::Layer::create();
+    characterLayer->setName("characterLayer");
+    addChild(characterLayer, 0);
+    // Written by the photo-shoot dressing just before; read from the file, never from the cache.
+    auto couple = eng::Sprite::createFromFile(eng::Files::writableFile(photo::kPictureFile));
+    couple->setName("coupleSprite");
+    couple->setPosition(screenCenter());
+    characterLayer->addChild(couple, 0);
+}
+
+eng::Sprite* Photoshoot::cameraView(int i) const {
+    eng::Sprite* const view[] = {focusMark.get(), blackPartSprite.get(), cameraStand.get(), shutterButton.get(),
+                                 zoomWheel.get()};
+    return view[i];
+}
+
+void Photoshoot::opencameraView() {
+    // The next build of this scene must read the couple picture from its file again.
+    eng::TextureCache::shared().clear();
+    eng::TextureCache::shared().releaseUnused();
+    takeCameraViewPart();
+    for (int i = 0; i < 5; ++i) cameraView(i)->setOpacity(255);
+    photoFrame->setOpacity(0);
+}
+
+eng::Ref<eng::Canvas> Photoshoot::captureView(std::initializer_list<eng::Sprite*> hidden) {
+    auto canvas = photo::designCanvas();
+    for (eng::Sprite* s : hidden) s->setVisible(false);
+    {
+        photo::UnitScale unsqueezed(this);
+        canvas->drawNode(this);
+    }
+    for (eng::Sprite* s : hidden) s->setVisible(true);
+    return canvas;
+}
+
+void Photoshoot::takeCameraViewPart() {
+    if (eng::Node* old = childByTag(kPreviewTag)) old->removeFromParent();
+    // A: the backdrop and the couple at the current zoom, without the camera view itself.
+    viewCanvas_ = captureView({homeButton.get(), backButton.get(), focusMark.get(), blackPartSprite.get(),
+                               cameraStand.get(), shutterButton.get(), zoomWheel.get()});
+
+    auto view = eng::Sprite::createWithTexture(viewCanvas_->texture());
+    view->setBlendFunc(eng::BlendFunc::maskByDestination());
+    auto mask = eng::Sprite::create("PSV_whiteMaskPart.png");
+    const eng::Size maskSize = mask->contentSize();
+    mask->setPosition(maskSize.width / 2, maskSize.height / 2);
+    mask->setBlendFunc(eng::BlendFunc::opaque());
+
+    // B: the miniature, only where the display's mask is opaque.
+    previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
+    view->setScale(maskSize.width / designWidth());
+    view->setPosition(mask->position() + eng::Vec2{0, 30});
+    previewCanvas_->begin();
+    previewCanvas_->visitNode(mask.get());
+    previewCanvas_->visitNode(view.get());
+    previewCanvas_->end();
+
+    auto preview = eng::Sprite::createWithTexture(previewCanvas_->texture());
+    preview->setName("cameraPreview");
+    preview->setPosition(338, 191);
+    addChild(preview, kCameraViewZ, kPreviewTag);
+}
+
+void Photoshoot::closecameraView() {
+    for (int i = 0; i < 5; ++i) cameraView(i)->setOpacity(0);
+    if (eng::Node* preview = childByTag(kPreviewTag)) preview->removeFromParent();
+}
+
+void Photoshoot::cameraClick() {
+    closecameraView();
+    photoCanvas_ = captureView({homeButton.get(), backButton.get()});
+    dimOverlay->setOpacity(150);
+
+    photoFrame->removeAllChildren();
+    auto photoSprite = eng::Sprite::createWithTexture(photoCanvas_->texture());
+    photoSprite->setName("photoSprite");
+    const eng::Size frame = photoFrame->contentSize();
+    photoSprite->setPosition(frame.width / 2, frame.height / 2);
+    photoFrame->addChild(photoSprite, -1);
+
+    photoFrame->setScale(0);
+    photoFrame->setOpacity(255);
+    photoFrame->runAction(spinIn(0.8f));
+    for (eng::Sprite* button : {closeButton.get(), shareButton.get(), saveButton.get()}) {
+        button->setOpacity(255);
+        button->setScale(0);
+        button->runAction(eng::sequence({eng::delayTime(1.0f), spinIn(1.0f)}));
+    }
+
+    characterLayer->setPosition(0, 0);
+    characterLayer->setScale(1.0f);
+    background->setScale(1.0f);
+}
+
+void Photoshoot::setTouchRegister() {
+    if (touchListener) return;
+    touchListener = eng::TouchListener::create();
+    touchListener->onBegan = [this](const eng::Touch& t) {
+        touchBegan(t);
+        return true;
+    };
+    touchListener->onMoved = [this](const eng::Touch& t) { touchMoved(t); };
+    touchListener->onEnded = [this](const eng::Touch& t) { touchEnded(t); };
+    touchListener->onCancelled = [this](const eng::Touch& t) { touchEnded(t); };
+    addTouchListener(touchListener);
+    keyListener = eng::KeyListener::create();
+    keyListener->onReleased = [this](eng::KeyCode key) { keyReleased(key); };
+    addKeyListener(keyListener);
+}
+
+void Photoshoot::DisableTouch() {
+    if (touchListener) touchListener->setEnabled(false);
+}
+
+void Photoshoot::EnableTouch() {
+    if (touchListener) touchListener->setEnabled(true);
+}
+
+void Photoshoot::HoldTouchOFF(float seconds) {
+    DisableTouch();
+    unschedule("EnableTouch");
+    scheduleOnce([this] { EnableTouch(); }, seconds, "EnableTouch");
+}
+
+void Photoshoot::touchBegan(const eng::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    if (homeButton->opacity() != kGateOpen) return;
+    const eng::Vec2 p = touchPoint;
+    const bool photoShown = photoFrame->opacity() != 0;
+
+    if (hits(homeButton.get(), p) && homeButton->isVisible() && !photoShown) tapHome();
+    else if (hits(backButton.get(), p) && backButton->isVisible() && !photoShown) tapBack();
+    // The shutter's fade back to 255 outlives the camera view; it must not photograph the photo.
+    else if (hits(shutterButton.get(), p) && shutterButton->opacity() == 255 && !photoShown) tapShutter();
+    else if (hits(zoomWheel.get(), p) && zoomWheel->opacity() == 255) zoomDragPoint = p;
+    else if (hits(closeButton.get(), p) && closeButton->opacity() == 255) tapClose();
+    else if (hits(shareButton.get(), p) && shareButton->opacity() == 255) tapShare();
+    else if (hits(saveButton.get(), p) && saveButton->opacity() == 255) tapSave();
+}
+
+void Photoshoot::touchMoved(const eng::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    if (hits(zoomWheel.get(), touchPoint) && zoomWheel->opacity() == 255) zoomStep();
+}
+
+void Photoshoot::touchEnded(const eng::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
+}
+
+void Photoshoot::keyReleased(eng::KeyCode key) {
+    if (key != eng::KeyCode::Back) return;
+    DisableTouch();
+    eng::audio().stopAllEffects();
+    countExit();
+    photo::replaceWith("PhotoShoot1");
+}
+
+void Photoshoot::zoomStep() {
+    // A click at most every 0.2 s, timed by a wait on the backdrop.
+    if (background->numberOfRunningActions() == 0) {
+        background->runAction(eng::delayTime(0.2f));
+        playSound("plucker hair pick.mp3");
+    }
+    const bool up = touchPoint.y > zoomDragPoint.y;
+    int frame = zoomWheel->tag() + (up ? 1 : -1);
+    if (frame < 1) frame = 3;
+    if (frame > 3) frame = 1;
+    zoomWheel->setTag(frame);
+    zoomWheel->setPicture("PSV_Zoom_scrolling_0" + std::to_string(frame) + ".png");
+
+    float b = background->scaleX(), c = characterLayer->scaleX();
+    eng::Vec2 at = characterLayer->position();
+    b += up ? 0.005f : -0.005f;
+    c += up ? 0.01f : -0.01f;
+    at.y += up ? -3.5f : 3.5f;
+    if (c < 1) {
+        characterLayer->setScale(1.0f);
+        characterLayer->setPosition(0, 0);
+        background->setScale(1.0f);
+    } else if (c > 2) {
+        background->setScale(1.25f);
+        characterLayer->setScale(2.0f);
+        characterLayer->setPosition(0, -350);
+    } else {
+        background->setScale(b);
+        characterLayer->setScale(c);
+        characterLayer->setPosition(at);
+    }
+    zoomDragPoint = touchPoint;
+    // The camera's display follows the zoom.
+    takeCameraViewPart();
+}
+
+void Photoshoot::countExit() {
+    ++AdCTR;
+    if (AdCTR > kExitsPerAdvert) {
+        AdCTR = 0;
+        BridgeClass::ShowFullScreenAd();
+    }
+}
+
+void Photoshoot::tapHome() {
+    TapButton();
+    BridgeClass::ShowFullScreenAd();
+    homeButton->setOpacity(kGateBusy);
+    homeButton->runAction(eng::sequence({pulse(), eng::callFunc([] { photo::replaceWith("LevelScreen"); })}));
+}
+
+void Photoshoot::tapBack() {
+    TapButton();
+    homeButton->setOpacity(kGateBusy);
+    countExit();
+    backButton->runAction(eng::sequence({pulse(), eng::callFunc([] { photo::replaceWith("PhotoShoot1"); })}));
+}
+
+void Photoshoot::tapShutter() {
+    TapButton();
+    playSound("camera.mp3");
+    shutterButton->setOpacity(kGateBusy);
+    shutterButton->runAction(eng::fadeTo(1.0f, 255));
+    cameraClick();
+}
+
+void Photoshoot::tapClose() {
+    scheduleOnce([this] { opencameraView(); }, 0.5f, "opencameraView");
+    TapButton();
+    closeButton->setOpacity(kGateBusy);
+    closeButton->runAction(eng::spawn({eng::fadeTo(1.0f, 255), pulse()}));
+    dimOverlay->runAction(eng::fadeTo(1.0f, 0));
+    photoFrame->runAction(eng::sequence({eng::scaleTo(0.2f, 0.1f, 1.0f), eng::callFunc([this] {
+                                             photoFrame->setScale(1.0f, 0.1f);
+                                         }),
+                                         eng::scaleTo(0.2f, 0.0f), eng::callFunc([this] { photoFrame->setOpacity(0); })}));
+    for (eng::Sprite* button : {closeButton.get(), saveButton.get(), shareButton.get()}) {
+        eng::Sprite* b = button;
+        b->runAction(eng::sequence({eng::scaleTo(0.2f, 1.0f, 0.1f), eng::callFunc([b] { b->setScale(0.1f, 1.0f); }),
+                                    eng::scaleTo(0.2f, 0.0f)}));
+    }
+}
+
+void Photoshoot::tapShare() {
+    TapButton();
+    homeButton->setOpacity(kGateBusy);
+    homeButton->runAction(eng::fadeTo(1.0f, 255));
+    shareButton->runAction(pulse());
+    photo::UnitScale frameFull(photoFrame.get());
+    photo::UnitScale unsqueezed(this);
+    for (eng::Sprite* s : {closeButton.get(), shareButton.get(), saveButton.get()}) s->setVisible(false);
+    BridgeClass::openShareDialog();
+    unsqueezed.restore();
+    frameFull.restore();
+    for (eng::Sprite* s : {closeButton.get(), shareButton.get(), saveButton.get()}) s->setVisible(true);
+}
+
+void Photoshoot::tapSave() {
+    TapButton();
+    homeButton->setOpacity(kGateBusy);
+    homeButton->runAction(eng::fadeTo(1.0f, 255));
+    saveButton->runAction(pulse());
+    eng::Ref<eng::Canvas> canvas;
+    {
+        photo::UnitScale frameFull(photoFrame.get());
+        canvas = captureView({closeButton.get(), shareButton.get(), saveButton.get()});
+    }
+    const std::string path = eng::Files::writableFile(photo::kPictureFile);
+    // Only a photo that was really written goes to the gallery.
+    if (!canvas->saveToFile(path)) {
+        eng::log("Photoshoot: could not write %s; nothing saved to the gallery", path.c_str());
+        return;
+    }
+    BridgeClass::saveToGallary(photo::kPictureFile);
+}

@@ -1,0 +1,192 @@
+// Frame cost of a busy scene (20 full-window sprites sharing one picture, 30 spent and 3 live
+// 500-particle emitters): engine CPU through the null renderer, and drawn for real on headless
+// GL end to end. Then 1,000 eraser stamps into a 768 x 1024 canvas in one call.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/particles/emitter.h"
+#include "engine/render/canvas.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/stage.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int kW = 768, kH = 1024;
+constexpr float kDt = 1.0f / 60;
+
+Ref<Texture> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = r;
+        img.rgba[i + 1] = g;
+        img.rgba[i + 2] = b;
+        img.rgba[i + 3] = a;
+    }
+    return std::make_shared<Texture>(std::move(img), "bench");
+}
+
+// The flower-style settings the game fires, endless so the live ones stay full.
+ParticleSettings flower(float duration) {
+    ParticleSettings ps;
+    ps.totalParticles = 500;
+    ps.duration = duration;
+    ps.speed = 80;
+    ps.speedVar = 10;
+    ps.radialAccel = -60;
+    ps.tangentialAccel = 15;
+    ps.angle = 90;
+    ps.angleVar = 360;
+    ps.life = 4;
+    ps.lifeVar = 1;
+    ps.startSize = 30;
+    ps.startSizeVar = 10;
+    ps.emissionRate = 125;
+    ps.startColor = {0.5f, 0.5f, 0.5f, 1};
+    ps.startColorVar = {0.5f, 0.5f, 0.5f, 0.5f};
+    ps.endColor = {0, 0, 0, 1};
+    ps.startSpinVar = 180;
+    return ps;
+}
+
+// Builds the scene on the stage and runs it until the live emitters are full and the rest spent.
+void buildBusyScene(Renderer& renderer) {
+    Stage& stage = Stage::shared();
+    stage.reset();
+    if (!stage.view()) stage.setView(std::make_unique<View>("bench"));
+    stage.view()->setFrameSize({float(kW), float(kH)});
+    stage.setDesignSize({float(kW), float(kH)});
+    stage.setRenderer(&renderer);
+    seedRandom(1);
+    auto scene = Scene::create();
+    auto picture = solid(kW, kH, 120, 60, 30, 200);
+    for (int i = 0; i < 20; ++i) {
+        auto s = Sprite::createWithTexture(picture);
+        s->setPosition(kW / 2.0f, kH / 2.0f);
+        scene->addChild(s);
+    }
+    for (int i = 0; i < 30; ++i) {
+        ParticleSettings ps = flower(0.5f);
+        ps.life = 0.5f;
+        ps.lifeVar = 0;
+        auto e = ParticleEmitter::create(ps);
+        e->setTexture("star1.png");
+        e->setPosition(float(20 * i), 300);
+        scene->addChild(e, 1000);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ParticleSettings ps = flower(-1);
+        ps.emissionRate = 1000;  // fills at once, then stays full
+        auto e = ParticleEmitter::create(ps);
+        e->setTexture("star1.png");
+        e->setPosition(200.0f + 150 * i, 500);
+        scene->addChild(e, 1000);
+    }
+    stage.runWithScene(scene);
+    for (int i = 0; i < 120; ++i) stage.step(kDt);
+}
+
+void reportFrame(benchmark::State& state, const Renderer& r) {
+    state.counters["draw_calls"] = r.drawCalls();
+    state.counters["quads"] = r.quads();
+}
+
+void BM_BusyFrameEngineCPU(benchmark::State& state) {
+    setLogEcho(false);
+    NullRenderer renderer;
+    buildBusyScene(renderer);
+    for (auto _ : state) Stage::shared().step(kDt);
+    reportFrame(state, renderer);
+    Stage::shared().reset();
+}
+BENCHMARK(BM_BusyFrameEngineCPU)->Unit(benchmark::kMicrosecond);
+
+std::unique_ptr<Renderer>& sharedGL() {
+    static std::unique_ptr<Renderer> gl = createHeadlessGLRenderer(kW, kH);
+    return gl;
+}
+
+// The same frame through GL on the CPU side only (update and submission, no waiting).
+void BM_BusyFrameGLSubmit(benchmark::State& state) {
+    setLogEcho(false);
+    auto& gl = sharedGL();
+    if (!gl) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    buildBusyScene(*gl);
+    for (auto _ : state) {
+        Stage::shared().step(kDt);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    reportFrame(state, *gl);
+    Stage::shared().reset();
+}
+BENCHMARK(BM_BusyFrameGLSubmit)->Unit(benchmark::kMicrosecond);
+
+// Drawn for real: the frame is finished in every pixel before the clock stops.
+void BM_BusyFrameGLEndToEnd(benchmark::State& state) {
+    setLogEcho(false);
+    auto& gl = sharedGL();
+    if (!gl) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    buildBusyScene(*gl);
+    for (auto _ : state) {
+        Stage::shared().step(kDt);
+        glFinish();
+    }
+    reportFrame(state, *gl);
+    Stage::shared().reset();
+}
+BENCHMARK(BM_BusyFrameGLEndToEnd)->Unit(benchmark::kMillisecond);
+
+void BM_EraserStamps1000(benchmark::State& state) {
+    setLogEcho(false);
+    auto& gl = sharedGL();
+    if (!gl) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    Stage& stage = Stage::shared();
+    stage.reset();
+    stage.setRenderer(gl.get());
+    auto canvas = Canvas::create(kW, kH);
+    auto brush = Sprite::createWithTexture(solid(48, 48, 255, 255, 255, 255));
+    brush->setBlendFunc(BlendFunc::erase());
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas->clear({1, 1, 1, 1});  // also forgets the previous round's records
+        glFinish();
+        state.ResumeTiming();
+        canvas->begin();
+        for (int i = 0; i < 1000; ++i) {
+            brush->setPosition(float((i * 37) % kW), float((i * 53) % kH));
+            canvas->visitNode(brush.get());
+        }
+        canvas->end();
+    }
+    glFinish();
+    state.counters["quads_recorded"] = double(canvas->recordedQuads());
+    stage.reset();
+}
+BENCHMARK(BM_EraserStamps1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/base/registry.h"
+#include "engine/input/input.h"
+#include "engine/render/image.h"
+#include "engine/scene/node.h"
+#include "engine/scene/stage.h"
+#include "hosts/headless/script_driver.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+int probeTaps = 0;
+int probeCells[3] = {0, 0, 0};
+bool probeFlag = false;
+
+// A layer with one button: a tap on it counts, a drag that starts on it moves it with the finger.
+class driver_probe : public Layer {
+public:
+    static Ref<Scene> createScene() {
+        auto scene = Scene::create();
+        auto layer = std::make_shared<driver_probe>();
+        layer->setScaleY(0.8f);  // the tall-layout squeeze, so conversions matter
+        layer->button = Sprite::create("probe_button.png");
+        layer->button->setName("button");
+        layer->button->setPosition(100, 100);
+        layer->addChild(layer->button);
+        auto l = TouchListener::create();
+        l->onBegan = [self = layer.get()](const Touch& t) {
+            self->dragging = self->button->boundingBox().containsPoint(self->convertToNodeSpace(t.location));
+            if (self->dragging) log("probe tapped %d", ++probeTaps);
+            return true;
+        };
+        l->onMoved = [self = layer.get()](const Touch& t) {
+            if (!self->dragging) return;
+            const Vec2 d = self->convertToNodeSpace(t.location) - self->convertToNodeSpace(t.previous);
+            self->button->setPosition(self->button->position() + d);
+        };
+        layer->addTouchListener(l);
+        scene->addChild(layer);
+        return scene;
+    }
+    std::string className() const override { return "driver_probe"; }
+    Ref<Sprite> button;
+    bool dragging = false;
+};
+}  // namespace
+
+class DriverTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        probeTaps = 0;
+        probeFlag = false;
+        SceneRegistry::add("driver_probe", [] { return driver_probe::createScene(); });
+        StateRegistry::addInt("probeTaps", &probeTaps);
+        StateRegistry::addInt("probeCells", probeCells, 3);
+        StateRegistry::addBool("probeFlag", &probeFlag);
+        Stage::shared().runWithScene(Scene::create());
+    }
+    // Parses and runs; the exit code the host would give.
+    int runScript(const std::string& text) {
+        ScriptDriver d("probe.txt");
+        d.setOutput(&out, &err);
+        if (!d.parse(text)) {
+            message = d.message();
+            return 2;
+        }
+        const int rc = d.run();
+        message = d.message();
+        return rc;
+    }
+    std::ostringstream out, err;
+    std::string message;
+};
+
+TEST_F(DriverTest, ASmallScriptRunsEndToEnd) {
+    const int rc = runScript(R"(# a comment line
+go driver_probe
+expect scene driver_probe
+expect node button x = 100
+expect node button picture = probe_button.png
+tapnode button          # through the squeezed layer
+expect state probeTaps = 1
+expect log probe tapped 1
+expect logcount probe tapped = 1
+tap 700 900
+expect state probeTaps = 1
+set probeTaps 5
+set probeCells[2] 7
+set probeFlag 1
+expect state probeTaps >= 5
+expect state probeCells[2] = 7
+expect state probeFlag = 1
+dragnode button 16,16 32,16 48,48
+expect node button x = 132
+expect node button y = 132
+expect nonode nothing
+expect lognot no such line
+wait 0.5
+state
+)");
+    EXPECT_EQ(rc, 0) << message;
+    EXPECT_NE(out.str().find("probeCells = [0, 0, 7]"), std::string::npos) << out.str();
+}
+
+TEST_F(DriverTest, TheFirstFailedExpectationExitsOneNamingItsLine) {
+    const int rc = runScript("go driver_probe\n\nexpect node button x = 100\nexpect node button opacity < 255\nexpect nonode button\n");
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(message, "probe.txt:4: expect node button opacity < 255: opacity is 255");
+    EXPECT_NE(err.str().find("probe.txt:4:"), std::string::npos);
+
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"expect scene other_class", "probe.txt:1: expect scene other_class: the running scene is Scene driver_probe"},
+        {"go nosuchscene", "no scene class named nosuchscene"},
+        {"go driver_probe\ntapnode missing", "no node named missing"},
+        {"go driver_probe\nexpect node missing x = 0", "no node named missing"},
+        {"expect state nosuch = 1", "no game-state variable nosuch"},
+        {"expect state probeCells[3] = 0", "no game-state variable probeCells[3]"},
+        {"set nosuch 1", "no game-state variable nosuch"},
+        {"set probeFlag 2", "bad index or value for probeFlag"},
+        {"expect log never said", "no line logged contains it"},
+        {"expect file nothere.png", "does not exist"},
+        {"shot frame.png", "the null renderer has no pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(runScript(c.script), 1);
+        EXPECT_NE(message.find(c.failure), std::string::npos) << message;
+    }
+}
+
+TEST_F(DriverTest, LinesThatCannotBeParsedExitTwoNamingTheLine) {
+    const char* bad[] = {
+        "jump 1 2",         "wait abc",           "wait -1",           "tap 1",
+        "tap 1 2 3",        "drag 1 2 3",         "drag 1 2 3 4 0",    "key home",
+        "dragnode b 1,2",   "dragnode b 1,2 3;4", "expect",            "expect node b x = abc",
+        "expect node b size = 1", "expect node b x ~ 1", "expect node b picture < a.png", "expect state x = y",
+        "expect logcount a = b",  "expect file a.png 12by3", "set probeTaps", "set probeCells[x] 1",
+        "dump now",
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(runScript(std::string("wait 0\n") + line + "\n"), 2);
+        EXPECT_EQ(message.rfind("probe.txt:2: cannot parse", 0), 0u) << message;
+    }
+}
+
+TEST_F(DriverTest, DumpPrintsOneNodeALineIndentedByDepth) {
+    ASSERT_EQ(runScript("go driver_probe\ndump\n"), 0) << message;
+    std::istringstream lines(out.str());
+    std::string scene, layer, button;
+    std::getline(lines, scene);
+    std::getline(lines, layer);
+    std::getline(lines, button);
+    EXPECT_EQ(scene, "Scene - - pos=(0,0) anchor=(0.5,0.5) size=(768,1024) scale=(1,1) rot=0 z=0 tag=-1 opacity=255 visible=1 actions=0");
+    EXPECT_EQ(layer.rfind("  driver_probe - - pos=(0,0)", 0), 0u) << layer;
+    EXPECT_NE(layer.find("scale=(1,0.8)"), std::string::npos) << layer;
+    EXPECT_EQ(button, "    Sprite button probe_button.png pos=(100,100) anchor=(0.5,0.5) size=(32,32) scale=(1,1) rot=0 z=0 tag=-1 opacity=255 visible=1 actions=0");
+}
+
+TEST_F(DriverTest, FileExpectationsLookInTheWritableDirectory) {
+    Image img;
+    img.width = 4;
+    img.height = 3;
+    img.rgba.assign(4 * 3 * 4, 255);
+    ASSERT_TRUE(savePNG(img, Files::writableFile("photo.png")));
+    EXPECT_EQ(runScript("expect file photo.png\nexpect file photo.png 4x3\nexpect nofile other.png\n"), 0) << message;
+    EXPECT_EQ(runScript("expect file photo.png 3x4\n"), 1);
+    EXPECT_NE(message.find("is 4x3"), std::string::npos);
+    EXPECT_EQ(runScript("expect nofile photo.png\n"), 1);
+}
+
+TEST_F(DriverTest, TouchesArriveOneFrameApartAndTapsAreDownFrameUp) {
+    std::vector<uint64_t> frames;
+    auto l = TouchListener::create();
+    l->onBegan = [&](const Touch&) {
+        frames.push_back(Stage::shared().frameCount());
+        return true;
+    };
+    l->onMoved = [&](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
+    l->onEnded = [&](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
+    running()->addTouchListener(l);
+    const uint64_t start = Stage::shared().frameCount();
+    ASSERT_EQ(runScript("tap 10 10\ndrag 0 0 100 100 4\n"), 0) << message;
+    ASSERT_EQ(frames.size(), 8u);
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], start + i + 1);
+}
