@@ -87,7 +87,7 @@ bool DressUpScene::readyToComplete() const {
     } else {
         for (int c = 1; c <= categoryCount(); ++c)
             if (values_.store[category(c).storeIndex] == 1) return false;
-        if (values_.store[5] != 1) return false;
+        if (values_.store[DressUpValues::kMarkerIndex] != 1) return false;
     }
     return nextButton->numberOfRunningActions() == 0;
 }
@@ -97,7 +97,7 @@ void DressUpScene::DoneLevel() {
     if (values_.completion == DressUpValues::Completion::Tags) {
         for (int c = 1; c <= categoryCount(); ++c) itemSprites_[c].front()->setTag(kCounted);
     } else {
-        values_.store[5] = 2;
+        values_.store[DressUpValues::kMarkerIndex] = 2;
     }
     setParticle(this, screenCenter(), true);
     showNextButton(0.2f);

@@ -17,8 +17,9 @@ struct DressUpCategory {
 struct DressUpValues {
     enum class Completion {
         Tags,   // each category's item sprite tagged 10 during this visit (bride)
-        Marker, // stored numbers 1..4 all changed and marker [5] still 1, across visits
+        Marker, // stored numbers 1..4 all changed and the marker still 1, across visits
     };
+    static constexpr int kMarkerIndex = 5;  // in the store: 1 not yet celebrated, 2 celebrated
     int* store;                   // DressUpItem, boydressUpItem or cakeItem
     int lastPicture;              // the counter wraps after this number
     int zeroWrapCategory = 0;     // this category wraps the counter to 0 instead of 1
