@@ -32,6 +32,11 @@ void TapItem() { playSound("TapItem.mp3"); }
 
 void TapButton() { playSound("TapButton.mp3"); }
 
+bool canChangeScene() {
+    auto& stage = eng::Stage::shared();
+    return !stage.isTransitioning() && !stage.hasPendingChange();
+}
+
 float designWidth() { return eng::Stage::shared().winSize().width; }
 
 float designHeight() { return eng::Stage::shared().winSize().height; }

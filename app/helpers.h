@@ -23,6 +23,11 @@ void setParticle(eng::Node* parent, eng::Vec2 point, bool celebrate);
 // the title trail start from; no texture, not placed, not added.
 eng::Ref<eng::ParticleEmitter> createFlowerEmitter();
 
+// Whether the stage would take a scene change now (no fade running, none pending). Building a
+// scene has effects of its own (advert requests, state resets), so a route whose change would be
+// ignored builds nothing: a double press changes scene, and builds its scene, once.
+bool canChangeScene();
+
 // The design area and its orientation, as the scenes see it.
 float designWidth();
 float designHeight();

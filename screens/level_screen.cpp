@@ -125,7 +125,9 @@ bool LevelScreen::touchBegan(const eng::Touch& touch) {
         homeButton->runAction(eng::sequence({
             eng::scaleTo(0.2f, -1.0f, 1.0f),
             eng::scaleTo(0.2f, 1.0f, 1.0f),
-            eng::callFunc([] { eng::Stage::shared().replaceSceneFade(MainScreen::createScene(), 1.0f); }),
+            eng::callFunc([] {
+                if (canChangeScene()) eng::Stage::shared().replaceSceneFade(MainScreen::createScene(), 1.0f);
+            }),
         }));
         // Declined: this listener wants nothing more of the touch.
         return false;
@@ -163,6 +165,7 @@ void LevelScreen::touchEnded(const eng::Touch& touch) {
             if (!buttonContains(i, touch.location)) continue;
             setParticle(this, levelButtons[i]->position(), false);
             const char* name = levelScene(i);
+            if (!canChangeScene()) continue;
             if (auto scene = eng::SceneRegistry::create(name))
                 eng::Stage::shared().replaceSceneFade(scene, 0.5f);
             else
@@ -177,7 +180,7 @@ void LevelScreen::keyReleased(eng::KeyCode key) {
     // The wait on the layer lets the key act once.
     if (numberOfRunningActions() != 0) return;
     runAction(eng::delayTime(2.0f));
-    eng::Stage::shared().replaceSceneFade(MainScreen::createScene(), 0.5f);
+    if (canChangeScene()) eng::Stage::shared().replaceSceneFade(MainScreen::createScene(), 0.5f);
     BridgeClass::ShowFullScreenAd();
     BridgeClass::RequestFullScreenAd();
 }

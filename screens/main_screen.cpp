@@ -146,7 +146,9 @@ bool MainScreen::touchBegan(const eng::Touch& touch) {
             eng::scaleTo(0.2f, 0.9f),
             eng::scaleTo(0.2f, 1.05f),
             eng::scaleTo(0.2f, 1.0f),
-            eng::callFunc([] { eng::Stage::shared().replaceSceneFade(LevelScreen::createScene(), 1.0f); }),
+            eng::callFunc([] {
+                if (canChangeScene()) eng::Stage::shared().replaceSceneFade(LevelScreen::createScene(), 1.0f);
+            }),
         }));
     } else if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
         TapButton();

@@ -70,7 +70,7 @@ struct GroomNames {
     std::string figure = "figureLayer", head = "headLayer";
     std::string body = "bodySprite", shoes = "shoesSprite", dress1 = "dress1Sprite",
                 hand = "handSprite", dress2 = "dress2Sprite", dressPin = "dressPinSprite";
-    std::string eyeWhite, eyeBall, face = "faceSprite", beard = "beardSprite";
+    std::string eyeWhite = "", eyeBall = "", face = "faceSprite", beard = "beardSprite";
     static GroomNames none();
 };
 

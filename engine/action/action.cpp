@@ -273,17 +273,21 @@ public:
         Action::start(t);
         stopped_ = false;
         index_ = 0;
-        if (!actions_.empty()) actions_[0]->start(t);
+        current_ = actions_.empty() ? nullptr : actions_[0].get();
+        if (current_) current_->start(t);
     }
     float step(float dt) override {
-        if (index_ >= actions_.size()) return dt;
+        if (!current_) return dt;
         float remaining = dt;
         while (true) {
-            Action& cur = *actions_[index_];
-            const float left = cur.step(remaining);
-            if (stopped_ || !cur.isDone()) return 0;
-            if (++index_ == actions_.size()) return left;
-            actions_[index_]->start(target_);
+            const float left = current_->step(remaining);
+            if (stopped_ || !current_->isDone()) return 0;
+            if (++index_ == actions_.size()) {
+                current_ = nullptr;
+                return left;
+            }
+            current_ = actions_[index_].get();
+            current_->start(target_);
             remaining = left;
         }
     }
@@ -303,6 +307,7 @@ public:
 private:
     std::vector<ActionRef> actions_;
     size_t index_ = 0;
+    Action* current_ = nullptr;  // actions_[index_], without the walk through the vector
     float total_ = 0;
 };
 

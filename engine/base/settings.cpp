@@ -83,6 +83,11 @@ bool Settings::flush() {
     std::string text = std::string(kHeader) + "\n";
     char buf[64];
     for (const auto& [key, value] : values_) {
+        // One key a line, split at spaces: a key that would not read back is left out.
+        if (key.empty() || key.find_first_of(" \t\r\n") != std::string::npos) {
+            log("settings: key '%s' cannot be stored, left out", key.c_str());
+            continue;
+        }
         if (auto b = std::get_if<bool>(&value)) {
             text += "b " + key + (*b ? " 1\n" : " 0\n");
         } else {

@@ -4,25 +4,29 @@ namespace eng {
 
 void makeQuad(Vertex out[4], const Affine& t, Size size, bool flipX, bool flipY, Color3B tint, int opacity) {
     const float w = size.width, h = size.height;
-    const float a = float(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity) / 255.0f;
-    const float r = tint.r / 255.0f * a, g = tint.g / 255.0f * a, b = tint.b / 255.0f * a;
+    constexpr float k = 1.0f / 255.0f;
+    const float a = float(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity) * k;
+    const float ka = k * a;
+    const float r = float(tint.r) * ka, g = float(tint.g) * ka, b = float(tint.b) * ka;
     const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     // v = 0 is the picture's top row, which belongs at the quad's upper edge.
     const float vTop = flipY ? 1.0f : 0.0f, vBottom = 1.0f - vTop;
-    const float xs[4] = {0, w, 0, w};
-    const float ys[4] = {0, 0, h, h};
-    const float us[4] = {u0, u1, u0, u1};
-    const float vs[4] = {vBottom, vBottom, vTop, vTop};
-    for (int i = 0; i < 4; ++i) {
-        out[i].x = t.a * xs[i] + t.c * ys[i] + t.tx;
-        out[i].y = t.b * xs[i] + t.d * ys[i] + t.ty;
-        out[i].u = us[i];
-        out[i].v = vs[i];
-        out[i].r = r;
-        out[i].g = g;
-        out[i].b = b;
-        out[i].a = a;
-    }
+    // Corners written out one by one: small arrays here cost store-forwarding stalls per sprite.
+    const float ax = t.a * w, bx = t.b * w, cy = t.c * h, dy = t.d * h;
+    auto put = [&](Vertex& v, float x, float y, float u, float tv) {
+        v.x = x;
+        v.y = y;
+        v.u = u;
+        v.v = tv;
+        v.r = r;
+        v.g = g;
+        v.b = b;
+        v.a = a;
+    };
+    put(out[0], t.tx, t.ty, u0, vBottom);
+    put(out[1], t.tx + ax, t.ty + bx, u1, vBottom);
+    put(out[2], t.tx + cy, t.ty + dy, u0, vTop);
+    put(out[3], t.tx + ax + cy, t.ty + bx + dy, u1, vTop);
 }
 
 }  // namespace eng

@@ -14,18 +14,12 @@ namespace {
 uint64_t nextArrival = 1;
 
 // translate(p) · rotate(−rotation) · scale(sx, sy) · translate(−offset), without general products.
-Affine composeLocal(Vec2 p, float rotation, float sx, float sy, Vec2 offset) {
+Affine composeLocal(Vec2 p, float cosR, float sinR, float sx, float sy, Vec2 offset) {
     Affine t;
-    if (rotation == 0) {
-        t.a = sx;
-        t.d = sy;
-    } else {
-        const Affine r = Affine::rotationClockwise(rotation);
-        t.a = r.a * sx;
-        t.b = r.b * sx;
-        t.c = r.c * sy;
-        t.d = r.d * sy;
-    }
+    t.a = cosR * sx;
+    t.b = -sinR * sx;
+    t.c = sinR * sy;
+    t.d = cosR * sy;
     t.tx = p.x - t.a * offset.x - t.c * offset.y;
     t.ty = p.y - t.b * offset.x - t.d * offset.y;
     return t;
@@ -170,8 +164,21 @@ void Node::onExit() {
 
 // --- geometry ---
 
+void Node::rotationTrig(float& c, float& s) const {
+    if (rotation_ != trigRotation_) {
+        const Affine r = Affine::rotationClockwise(rotation_);
+        trigRotation_ = rotation_;
+        cos_ = r.a;
+        sin_ = r.c;
+    }
+    c = cos_;
+    s = sin_;
+}
+
 Affine Node::localToParent() const {
-    return composeLocal(position_, rotation_, scaleX_, scaleY_, {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height});
+    float c, s;
+    rotationTrig(c, s);
+    return composeLocal(position_, c, s, scaleX_, scaleY_, {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height});
 }
 
 Affine Node::nodeToWorld() const {
@@ -364,7 +371,9 @@ Layer::Layer() {
 
 Affine Layer::localToParent() const {
     const Vec2 off{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-    return composeLocal(position_ + off, rotation_, scaleX_, scaleY_, off);
+    float c, s;
+    rotationTrig(c, s);
+    return composeLocal(position_ + off, c, s, scaleX_, scaleY_, off);
 }
 
 Ref<ColorLayer> ColorLayer::create(Color4B color) {

@@ -161,8 +161,12 @@ protected:
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = BlendFunc::normal();
 
+    // Turn of the last rotation seen by localToParent, kept so steady nodes skip the trigonometry.
+    void rotationTrig(float& c, float& s) const;
+
 private:
     void sortChildren() const;
+    mutable float trigRotation_ = 0, cos_ = 1, sin_ = 0;
     Node* parent_ = nullptr;
     mutable std::vector<Ref<Node>> children_;
     mutable bool childrenDirty_ = false;

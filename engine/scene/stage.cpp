@@ -30,7 +30,11 @@ struct Stage::Impl {
     std::mutex taskMutex;
     std::vector<std::function<void()>> tasks, runningTasks;
     std::vector<Ref<Node>> deferred, releasing;
-    std::vector<Node*> tracked;
+    struct Tracked {
+        Node* node;
+        Node::Internals* in;  // the node's, kept here to spare a pointer chase per frame
+    };
+    std::vector<Tracked> tracked;
     InputDispatcher input;
 
     void release() {
@@ -61,8 +65,8 @@ void Stage::reset() {
         im.tasks.clear();
     }
     im.release();
-    for (Node* n : im.tracked) {
-        if (n) n->internals().slot = -1;
+    for (auto& t : im.tracked) {
+        if (t.in) t.in->slot = -1;
     }
     im.tracked.clear();
     im.input.setEnabled(true);
@@ -167,20 +171,21 @@ void Stage::track(Node* node) {
     auto& in = node->internals();
     if (in.slot >= 0) return;
     in.slot = int(impl_->tracked.size());
-    impl_->tracked.push_back(node);
+    impl_->tracked.push_back({node, &in});
 }
 
 void Stage::untrack(Node* node) {
     auto& in = node->internals();
     if (in.slot < 0) return;
-    if (size_t(in.slot) < impl_->tracked.size() && impl_->tracked[size_t(in.slot)] == node)
-        impl_->tracked[size_t(in.slot)] = nullptr;
+    if (size_t(in.slot) < impl_->tracked.size() && impl_->tracked[size_t(in.slot)].node == node)
+        impl_->tracked[size_t(in.slot)] = {nullptr, nullptr};
     in.slot = -1;
 }
 
 void Stage::step(float dt) {
     auto& im = *impl_;
     ++frames_;
+    bool idle = false;
 
     {
         std::lock_guard lock(im.taskMutex);
@@ -197,9 +202,14 @@ void Stage::step(float dt) {
         // Timers. Index loops: callbacks may add nodes, actions and timers (those count from the
         // next frame on, by their stamp).
         for (size_t i = 0; i < im.tracked.size(); ++i) {
-            Node* n = im.tracked[i];
-            if (!n || n->internals().liveTimers == 0 || !n->isRunning()) continue;
-            auto& in = n->internals();
+            Node::Internals* tin = im.tracked[i].in;
+            if (!tin || !tin->hasWork()) {
+                idle = true;
+                continue;
+            }
+            Node* n = im.tracked[i].node;
+            if (tin->liveTimers == 0 || !n->isRunning()) continue;
+            auto& in = *tin;
             in.stepping = true;
             for (size_t k = 0; k < in.timers.size(); ++k) {
                 auto& t = in.timers[k];
@@ -218,9 +228,11 @@ void Stage::step(float dt) {
         im.release();
 
         for (size_t i = 0; i < im.tracked.size(); ++i) {
-            Node* n = im.tracked[i];
-            if (!n || n->internals().liveActions == 0 || !n->isRunning()) continue;
-            auto& in = n->internals();
+            Node::Internals* tin = im.tracked[i].in;
+            if (!tin || tin->liveActions == 0) continue;
+            Node* n = im.tracked[i].node;
+            if (!n->isRunning()) continue;
+            auto& in = *tin;
             in.stepping = true;
             for (size_t k = 0; k < in.actions.size(); ++k) {
                 if (in.actions[k].dead || in.actions[k].stamp == frames_) continue;
@@ -230,6 +242,7 @@ void Stage::step(float dt) {
                 if (a->isDone() && !in.actions[k].dead) {
                     in.actions[k].dead = true;
                     --in.liveActions;
+                    idle = true;
                 }
             }
             in.stepping = false;
@@ -238,10 +251,9 @@ void Stage::step(float dt) {
         im.release();
 
         for (size_t i = 0; i < im.tracked.size(); ++i) {
-            Node* n = im.tracked[i];
-            if (!n || !n->internals().wantsUpdate || n->internals().updateStamp == frames_ || !n->isRunning())
-                continue;
-            n->update(dt);
+            Node::Internals* tin = im.tracked[i].in;
+            if (!tin || !tin->wantsUpdate || tin->updateStamp == frames_ || !im.tracked[i].node->isRunning()) continue;
+            im.tracked[i].node->update(dt);
         }
         im.release();
         time_ += dt;
@@ -288,19 +300,21 @@ void Stage::step(float dt) {
         r.endFrame();
     }
 
-    // Drop nodes with nothing left to step from the list.
-    size_t out = 0;
-    for (size_t i = 0; i < im.tracked.size(); ++i) {
-        Node* n = im.tracked[i];
-        if (!n) continue;
-        if (!n->internals().hasWork()) {
-            n->internals().slot = -1;
-            continue;
+    // Drop nodes with nothing left to step from the list, when some may have none.
+    if (idle) {
+        size_t out = 0;
+        for (size_t i = 0; i < im.tracked.size(); ++i) {
+            const auto t = im.tracked[i];
+            if (!t.in) continue;
+            if (!t.in->hasWork()) {
+                t.in->slot = -1;
+                continue;
+            }
+            t.in->slot = int(out);
+            im.tracked[out++] = t;
         }
-        n->internals().slot = int(out);
-        im.tracked[out++] = n;
+        im.tracked.resize(out);
     }
-    im.tracked.resize(out);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include <filesystem>
 #include <string>
 
 #include "app/game_state.h"
@@ -90,6 +91,18 @@ TEST_F(Launch, RingChoicesAndBannerKeysStartFreshOnEveryLaunch) {
     EXPECT_FLOAT_EQ(settings.getFloat("AdScaleRatio", -1), 1.0f);
     EXPECT_TRUE(settings.has("isAdLoaded"));
     EXPECT_FALSE(settings.getBool("isAdLoaded", true));
+}
+
+TEST_F(Launch, SettingsStoreThatCannotBeWrittenIsLoggedAndTheGameGoesOn) {
+    // A directory where the store should be: every flush fails, even for root.
+    std::filesystem::remove(dataDir + "settings.txt");
+    std::filesystem::create_directories(dataDir + "settings.txt/blocked");
+    clearLog();
+    ASSERT_TRUE(eng::Application::instance()->applicationDidFinishLaunching());
+    EXPECT_GE(logCount("cannot write"), 2) << "both launch writes fail and say so";
+    // The values stay in memory, and the game runs on to the title screen.
+    EXPECT_FLOAT_EQ(eng::Settings::shared().getFloat("AdScaleRatio"), 1.0f);
+    EXPECT_TRUE(waitForScene("MainScreen", 3));
 }
 
 TEST_F(Launch, LaunchLeavesTheOtherGlobalsAlone) {

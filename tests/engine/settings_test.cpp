@@ -57,6 +57,19 @@ TEST_F(SettingsTest, FlushReplacesTheStoreWholeAndAHalfWrittenTemporaryIsIgnored
     EXPECT_EQ(u.getFloat("AdScaleRatio"), 0.5f);
 }
 
+TEST_F(SettingsTest, AKeyThatCannotBeStoredDoesNotDamageTheRest) {
+    Settings s;
+    s.load(path());
+    s.setBool("two words", true);
+    s.setFloat("AdScaleRatio", 0.5f);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(logCount("two words"), 1);
+    Settings t;
+    t.load(path());
+    EXPECT_EQ(t.getFloat("AdScaleRatio"), 0.5f);
+    EXPECT_EQ(logCount("damaged"), 0);
+}
+
 TEST_F(SettingsTest, AFailedFlushIsLoggedAndTheValuesStay) {
     Settings s;
     s.load(tempDir + "gone/settings.txt");

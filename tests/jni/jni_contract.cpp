@@ -14,6 +14,10 @@
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
+// The JVM catches its own SIGSEGVs (implicit null checks, safepoints) and keeps memory for the
+// life of the process: the sanitizers must leave both alone in this binary.
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"; }
+
 namespace {
 
 constexpr const char* kActivity = "org/korvel/cpp/AppActivity";
@@ -103,10 +107,15 @@ std::string javaThreadName(JNIEnv* env) {
     jmethodID current = env->GetStaticMethodID(thread, "currentThread", "()Ljava/lang/Thread;");
     jmethodID getName = env->GetMethodID(thread, "getName", "()Ljava/lang/String;");
     jobject self = env->CallStaticObjectMethod(thread, current);
+    if (env->ExceptionCheck()) return {};
     auto name = static_cast<jstring>(env->CallObjectMethod(self, getName));
+    if (env->ExceptionCheck()) return {};
     const char* chars = env->GetStringUTFChars(name, nullptr);
     std::string result = chars;
     env->ReleaseStringUTFChars(name, chars);
+    env->DeleteLocalRef(name);
+    env->DeleteLocalRef(self);
+    env->DeleteLocalRef(thread);
     return result;
 }
 

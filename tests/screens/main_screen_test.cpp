@@ -171,6 +171,21 @@ TEST_F(Title, PlayButtonSparklesAndOpensTheLevelMapAfterItsAnimation) {
     EXPECT_TRUE(waitForScene("LevelScreen", 1.0f));
 }
 
+TEST_F(Title, SideButtonsAnswerDuringThePlayAnimationAndASecondPlayChangesSceneOnce) {
+    tapNode("playButton");
+    wait(0.3f);
+    tapNode("moreAppsButton");
+    EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openURL()"});
+    // No busy guard on play: a second press starts a second animation and a second change,
+    // which the stage lets through only once.
+    tapNode("playButton");
+    EXPECT_EQ(nodesOfClass("ParticleEmitter").size(), 3u) << "trail and two sparkle bursts";
+    EXPECT_TRUE(waitForScene("LevelScreen", 3.0f));
+    wait(1.5f);
+    EXPECT_EQ(sceneClass(), "LevelScreen");
+    EXPECT_EQ(logCount("requestNewInterstitial"), 1) << "one level map was built";
+}
+
 TEST_F(Title, BackKeyOpensAndClosesThePopupButNotTwiceInHalfASecond) {
     backKey();
     ASSERT_TRUE(popupOpen());

@@ -20,6 +20,8 @@ class SharePixels : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // Fewer llvmpipe threads: LeakSanitizer's tracer has been seen to crash walking dozens.
+        setenv("LP_NUM_THREADS", "2", 0);
         gl = eng::createHeadlessGLRenderer(768, 1024);
         if (!gl) GTEST_SKIP() << "no headless GL on this machine";
         eng::Stage::shared().setRenderer(gl.get());

@@ -30,23 +30,28 @@ JvmBackend::JvmBackend(JavaVM* vm) : vm_(vm) {
     if (!e) return;
     // Thread.currentThread().getContextClassLoader(): on Android's loading thread that is the
     // application's loader, which FindClass on an attached thread would not see.
+    auto failed = [&](const char* what) { return clearException(e, what); };
     jclass threadClass = e->FindClass("java/lang/Thread");
+    if (failed("finding java/lang/Thread") || !threadClass) return;
     jclass loaderClass = e->FindClass("java/lang/ClassLoader");
-    if (threadClass && loaderClass) {
-        jmethodID currentThread = e->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
-        jmethodID getLoader = e->GetMethodID(threadClass, "getContextClassLoader", "()Ljava/lang/ClassLoader;");
-        loadClass_ = e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-        if (currentThread && getLoader && loadClass_) {
-            jobject thread = e->CallStaticObjectMethod(threadClass, currentThread);
-            jobject loader = thread ? e->CallObjectMethod(thread, getLoader) : nullptr;
-            if (loader) classLoader_ = e->NewGlobalRef(loader);
-            if (thread) e->DeleteLocalRef(thread);
-            if (loader) e->DeleteLocalRef(loader);
-        }
+    if (failed("finding java/lang/ClassLoader") || !loaderClass) return;
+    jmethodID currentThread = e->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
+    if (failed("finding Thread.currentThread") || !currentThread) return;
+    jmethodID getLoader = e->GetMethodID(threadClass, "getContextClassLoader", "()Ljava/lang/ClassLoader;");
+    if (failed("finding Thread.getContextClassLoader") || !getLoader) return;
+    jmethodID loadClass = e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    if (failed("finding ClassLoader.loadClass") || !loadClass) return;
+    jobject thread = e->CallStaticObjectMethod(threadClass, currentThread);
+    if (failed("asking for the current thread") || !thread) return;
+    jobject loader = e->CallObjectMethod(thread, getLoader);
+    if (!failed("asking for the class loader") && loader) {
+        classLoader_ = e->NewGlobalRef(loader);
+        loadClass_ = loadClass;
+        e->DeleteLocalRef(loader);
     }
-    clearException(e, "looking up the class loader");
-    if (threadClass) e->DeleteLocalRef(threadClass);
-    if (loaderClass) e->DeleteLocalRef(loaderClass);
+    e->DeleteLocalRef(thread);
+    e->DeleteLocalRef(threadClass);
+    e->DeleteLocalRef(loaderClass);
 }
 
 JvmBackend::~JvmBackend() {
@@ -82,9 +87,16 @@ jclass JvmBackend::findClass(JNIEnv* e, const std::string& classPath) {
     if (auto it = classes_.find(classPath); it != classes_.end()) return it->second;
 
     jclass local = e->FindClass(classPath.c_str());
-    if (!local && e->ExceptionCheck()) e->ExceptionClear();
+    if (e->ExceptionCheck()) {
+        e->ExceptionClear();
+        local = nullptr;
+    }
     if (!local && classLoader_ && loadClass_) {
         jstring name = e->NewStringUTF(dotted(classPath).c_str());
+        if (!name) {
+            clearException(e, "making a class name");
+            return nullptr;
+        }
         local = static_cast<jclass>(e->CallObjectMethod(classLoader_, loadClass_, name));
         if (e->ExceptionCheck()) {
             e->ExceptionClear();
@@ -105,8 +117,11 @@ jclass JvmBackend::findClass(JNIEnv* e, const std::string& classPath) {
 jmethodID JvmBackend::findMethod(JNIEnv* e, jclass cls, const std::string& classPath, const std::string& method,
                                  const std::string& signature) {
     jmethodID id = e->GetStaticMethodID(cls, method.c_str(), signature.c_str());
+    if (e->ExceptionCheck()) {
+        e->ExceptionClear();
+        id = nullptr;
+    }
     if (!id) {
-        if (e->ExceptionCheck()) e->ExceptionClear();
         log("JNI: method %s.%s%s not found", classPath.c_str(), method.c_str(), signature.c_str());
     }
     return id;
