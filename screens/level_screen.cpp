@@ -18,9 +18,18 @@ ENG_REGISTER_SCENE(LevelScreen);
 
 namespace {
 
+// By level button, 1 to 9.
 constexpr const char* kLevelScenes[10] = {
-    "",          "BoyBeardSalon",  "HairDesign", "girl_dressup", "boy_dressup",
-    "RingDecoration", "cakeDecoration", "tilakJal", "RingCeremony", "PhotoShoot1",
+    "",
+    "BoyBeardSalon",
+    "HairDesign",
+    "girl_dressup",
+    "boy_dressup",
+    "RingDecoration",
+    "cakeDecoration",
+    "tilakJal",
+    "RingCeremony",
+    "PhotoShoot1",
 };
 
 std::string indexed(const char* format, int i) {

@@ -55,6 +55,8 @@ bool ActivityFrame::init() {
     }
 
     if (!setUpScene()) return false;
+    // The driver and the tests find the frame's fields by name.
+    if (background && background->name().empty()) background->setName("background");
 
     if (values_.toolbar) {
         const float w = designWidth(), h = designHeight();

@@ -62,8 +62,20 @@ protected:
     int tagged(int tag) const {
         return int(std::count_if(s->foamSpots.begin(), s->foamSpots.end(), [&](auto& f) { return f->tag() == tag; }));
     }
-    void passOverAllSpots(int index, size_t upTo = 35) {
-        for (size_t i = 0; i < upTo && s->whichTool == index; ++i) moveTipTo(index, s->foamSpots[i]->position());
+    void passOverAllSpots(int index) {
+        for (size_t i = 0; i < 35 && s->whichTool == index; ++i) moveTipTo(index, s->foamSpots[i]->position());
+    }
+    // Every spot but `left`, each touched at the corner of its box that lies farthest from
+    // `left`, so that the spots' overlaps cannot mark `left` by the way.
+    void passOverAllSpotsBut(int index, size_t left) {
+        const Vec2 away = s->foamSpots[left]->position();
+        for (size_t i = 0; i < 35 && s->whichTool == index; ++i) {
+            if (i == left) continue;
+            const eng::Rect box = s->foamSpots[i]->boundingBox();
+            const Vec2 c = box.center();
+            moveTipTo(index, {c.x >= away.x ? box.maxX() - 1 : box.minX() + 1,
+                              c.y >= away.y ? box.maxY() - 1 : box.minY() + 1});
+        }
     }
     void cutAllHairs() {
         pickUp(Scissors);
@@ -345,10 +357,11 @@ TEST_F(SalonTest, TrimmerFinishesWhenItsTipHasPassedAllSpots) {
     EXPECT_TRUE(loop->loop);
     EXPECT_EQ(loop->id, s->trimmerSoundId);
 
-    passOverAllSpots(Trimmer, 34);
+    passOverAllSpotsBut(Trimmer, 17);
     EXPECT_EQ(tagged(10), 34);
+    EXPECT_NE(s->foamSpots[17]->tag(), 10);
     EXPECT_EQ(s->whichTool, Trimmer);
-    moveTipTo(Trimmer, s->foamSpots[34]->position());
+    moveTipTo(Trimmer, s->foamSpots[17]->position());
     EXPECT_EQ(tagged(10), 35);
     EXPECT_EQ(s->whichTool, -1);
     EXPECT_FALSE(eng::audio().isEffectPlaying(s->trimmerSoundId));
@@ -365,13 +378,15 @@ TEST_F(SalonTest, LiftingTheTrimmerStopsItsSoundAndPickingItUpRestartsIt) {
     pickUp(Trimmer);
     const uint32_t first = s->trimmerSoundId;
     moveTipTo(Trimmer, s->foamSpots[0]->position());
+    const int marked = tagged(10);
+    EXPECT_GE(marked, 1);
     lift();
     EXPECT_FALSE(eng::audio().isEffectPlaying(first));
     wait(0.55f);
     pickUp(Trimmer);
     EXPECT_NE(s->trimmerSoundId, first);
     EXPECT_TRUE(eng::audio().isEffectPlaying(s->trimmerSoundId));
-    EXPECT_EQ(tagged(10), 1);  // progress kept
+    EXPECT_EQ(tagged(10), marked);  // progress kept
     lift();
 }
 
@@ -411,9 +426,10 @@ TEST_F(SalonTest, CreamFoamsOnlyTrimmedSpotsAndRazorShowsTheCuts) {
     wait(1.05f);
 
     pickUp(Razor);
-    passOverAllSpots(Razor, 34);
+    passOverAllSpotsBut(Razor, 5);
     EXPECT_EQ(s->whichTool, Razor);
-    moveTipTo(Razor, s->foamSpots[34]->position());
+    EXPECT_EQ(tagged(1), 1);
+    moveTipTo(Razor, s->foamSpots[5]->position());
     EXPECT_EQ(tagged(10), 35);
     EXPECT_EQ(s->whichTool, -1);
     lift();
