@@ -116,7 +116,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure) {
+std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure, bool deferFrames) {
     GLFailure ignored;
     GLFailure& fail = failure ? *failure : ignored;
     fail = GLFailure::NoContext;
@@ -195,6 +195,7 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         return nullptr;
     }
     fail = GLFailure::None;
+    r->setDeferredFrames(deferFrames);
     static bool announced = false;
     if (!announced) {
         announced = true;
