@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node_internals.h"
 
 namespace eng {
@@ -186,6 +187,7 @@ void Stage::step(float dt) {
     auto& im = *impl_;
     ++frames_;
     bool idle = false;
+    const Scene* const shown = im.scene.get();
 
     {
         std::lock_guard lock(im.taskMutex);
@@ -299,6 +301,9 @@ void Stage::step(float dt) {
         }
         r.endFrame();
     }
+
+    // A scene left: the pictures only it held go with it, so the cache cannot grow without bound.
+    if (im.scene.get() != shown) TextureCache::shared().releaseUnused();
 
     // Drop nodes with nothing left to step from the list, when some may have none.
     if (idle) {
