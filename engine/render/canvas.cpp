@@ -60,7 +60,14 @@ Image transparent(int w, int h) {
 }
 }  // namespace
 
-Ref<Canvas> Canvas::create(int width, int height) { return std::make_shared<Canvas>(width, height); }
+Ref<Canvas> Canvas::create(int width, int height) {
+    auto c = std::make_shared<Canvas>(width, height);
+    // Sprites made from this canvas's picture bring it back too, not only the canvas node.
+    c->texture_->restore = [weak = std::weak_ptr<Canvas>(c)] {
+        if (auto self = weak.lock()) self->restoreIfLost();
+    };
+    return c;
+}
 
 Canvas::Canvas(int width, int height) {
     width = std::max(1, std::min(width, kMaxImageSide));

@@ -2,6 +2,7 @@
 // Pictures by file name, through a cache (one texture per name). A picture that cannot be read
 // gives a visible placeholder of a fixed small size and one log line naming it.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     uint32_t handle = 0;
     // Bumped when the pixels change, so the renderer re-uploads.
     uint32_t version = 1;
+    // For pixels that live only in the renderer (a canvas): called before the texture is drawn
+    // while it has no handle, so a lost context is made good wherever the picture is shown.
+    std::function<void()> restore;
 
 private:
     Image image_;
