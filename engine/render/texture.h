@@ -2,6 +2,7 @@
 // Pictures by file name, through a cache (one texture per name). A picture that cannot be read
 // gives a visible placeholder of a fixed small size and one log line naming it.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     uint32_t handle = 0;
     // Bumped when the pixels change, so the renderer re-uploads.
     uint32_t version = 1;
+    // Set by the canvas that draws into this texture: rebuilds it after a lost context, before a
+    // sprite showing it (or another canvas replaying it) draws it.
+    std::function<void()> rebuild;
 
 private:
     Image image_;
