@@ -31,9 +31,9 @@ public:
     uint32_t handle = 0;
     // Bumped when the pixels change, so the renderer re-uploads.
     uint32_t version = 1;
-    // For pixels that live only in the renderer (a canvas): called before the texture is drawn
-    // while it has no handle, so a lost context is made good wherever the picture is shown.
-    std::function<void()> restore;
+    // Set by the canvas that draws into this texture: rebuilds it after a lost context, before a
+    // sprite showing it (or another canvas replaying it) draws it.
+    std::function<void()> rebuild;
 
 private:
     Image image_;

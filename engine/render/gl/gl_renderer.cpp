@@ -232,8 +232,6 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     if (quadCount == 0 || !vertices) return;
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
-    // A canvas picture that lost its pixels with the context is redrawn before it is used.
-    if (texture && texture->restore && !texture->handle) texture->restore();
     if (deferFrames_ && inFrame_ && targets_.empty()) {
         // Batches split exactly where drawing them now would split them.
         if (!frameBatchOpen_ || frameBatches_.back().texture != texture || !(frameBatches_.back().blend == blend)) {
