@@ -13,6 +13,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/stage.h"
+#include "hosts/headless/frame_times.h"
 #include "hosts/host_common.h"
 
 using eng::Node;
@@ -270,7 +271,7 @@ int ScriptDriver::run() {
     return 0;
 }
 
-void ScriptDriver::frame() { Stage::shared().step(kFrame); }
+void ScriptDriver::frame() { frametimes::step(kFrame); }
 
 // phase: 0 down, 1 move, 2 up. One frame each.
 void ScriptDriver::touch(int phase, Vec2 p) {

@@ -403,6 +403,14 @@ bool GLRenderer::readFrame(Image& out) {
     return glGetError() == GL_NO_ERROR;
 }
 
+void GLRenderer::prepareTexture(const Texture& texture) {
+    makeCurrent();
+    if (!init() || texture.image().empty()) return;
+    // Uploading rebinds the texture unit: whatever is batched goes out first.
+    flush();
+    ensureUploaded(texture);
+}
+
 void GLRenderer::releaseTexture(Texture& texture) {
     makeCurrent();
     uint32_t h = texture.handle;
