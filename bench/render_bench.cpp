@@ -96,6 +96,8 @@ void buildBusyScene(Renderer& renderer) {
     }
     stage.runWithScene(scene);
     for (int i = 0; i < 120; ++i) stage.step(kDt);
+    // GL queues frames; the warm-up's must not land on the first timed one.
+    if (renderer.hasPixels()) glFinish();
 }
 
 void reportFrame(benchmark::State& state, const Renderer& r) {

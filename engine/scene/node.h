@@ -144,6 +144,7 @@ public:
     struct Internals;
     Internals& internals() { return *internals_; }
     const Internals& internals() const { return *internals_; }
+    // When the node joins or leaves a scene the stage runs; overrides must call these.
     virtual void onEnter();
     virtual void onExit();
 

@@ -2,6 +2,8 @@
 // and Backspace as the back key, minimise and focus loss as going to the background.
 #include "hosts/desktop/desktop_host.h"
 
+#include "hosts/desktop/desktop_events.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "engine/audio/sdl/sdl_audio.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
-#include "engine/input/input.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
 
@@ -49,16 +50,6 @@ struct Window {
         if (window) SDL_DestroyWindow(window);
     }
 };
-
-// Mouse positions come in window units; the stage wants drawable pixels.
-Vec2 toPixels(SDL_Window* window, int x, int y) {
-    int ww = 1, wh = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
-    return {float(x) * float(dw) / float(std::max(1, ww)), float(y) * float(dh) / float(std::max(1, wh))};
-}
-
-bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
 }  // namespace
 
@@ -143,72 +134,29 @@ int runDesktopHost(const HostOptions& options) {
             return 1;
         }
 
-        bool background = false, mouseDown = false;
-        auto toBackground = [&] {
-            if (background) return;
-            background = true;
-            if (mouseDown) {
-                mouseDown = false;
-                SDL_CaptureMouse(SDL_FALSE);
-            }
-            enterBackground();
+        DesktopEvents events;
+        auto measure = [&] {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(win.window, &ww, &wh);
+            SDL_GL_GetDrawableSize(win.window, &dw, &dh);
+            events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
+            events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
+            stage.view()->setFrameSize({float(dw), float(dh)});
         };
-        auto toForeground = [&] {
-            if (!background) return;
-            background = false;
-            enterForeground();
-        };
+        measure();
 
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
-        bool running = true;
-        while (running && !stage.hasEnded()) {
+        while (!stage.hasEnded()) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                    case SDL_QUIT: running = false; break;
-                    case SDL_WINDOWEVENT:
-                        switch (e.window.event) {
-                            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                                SDL_GL_GetDrawableSize(win.window, &dw, &dh);
-                                stage.view()->setFrameSize({float(dw), float(dh)});
-                                break;
-                            case SDL_WINDOWEVENT_MINIMIZED:
-                            case SDL_WINDOWEVENT_FOCUS_LOST: toBackground(); break;
-                            case SDL_WINDOWEVENT_RESTORED:
-                            case SDL_WINDOWEVENT_FOCUS_GAINED: toForeground(); break;
-                            case SDL_WINDOWEVENT_CLOSE: running = false; break;
-                            default: break;
-                        }
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !background) {
-                            mouseDown = true;
-                            // Keep the drag's end even when it leaves the window.
-                            SDL_CaptureMouse(SDL_TRUE);
-                            stage.input().touchDown(toPixels(win.window, e.button.x, e.button.y));
-                        }
-                        break;
-                    case SDL_MOUSEMOTION:
-                        if (mouseDown) stage.input().touchMove(toPixels(win.window, e.motion.x, e.motion.y));
-                        break;
-                    case SDL_MOUSEBUTTONUP:
-                        if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                            mouseDown = false;
-                            SDL_CaptureMouse(SDL_FALSE);
-                            stage.input().touchUp(toPixels(win.window, e.button.x, e.button.y));
-                        }
-                        break;
-                    case SDL_KEYDOWN:
-                        if (isBackKey(e.key.keysym.sym) && !e.key.repeat) stage.input().keyPressed(KeyCode::Back);
-                        break;
-                    case SDL_KEYUP:
-                        if (isBackKey(e.key.keysym.sym)) stage.input().keyReleased(KeyCode::Back);
-                        break;
-                    default: break;
+                events.handle(e);
+                if (events.resized) {
+                    events.resized = false;
+                    measure();
                 }
             }
-            if (!running) break;
+            if (events.quit) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = double(now - last) / double(freq);

@@ -96,9 +96,10 @@ TEST_F(RenderPixels, BlendFactorsPerSprite) {
     } cases[] = {
         {"normal", BlendFunc::normal(), {255, 127, 127, 255}},
         {"additive", BlendFunc::additive(), {255, 255, 255, 255}},
-        {"opaque replaces", BlendFunc::opaque(), {128, 0, 0, 128}},
-        {"erase", BlendFunc::erase(), {127, 127, 127, 127}},
-        {"destination alpha", BlendFunc::maskByDestination(), {128, 0, 0, 128}},
+        // The window's alpha drops too, but a shot of the screen is opaque.
+        {"opaque replaces", BlendFunc::opaque(), {128, 0, 0, 255}},
+        {"erase", BlendFunc::erase(), {127, 127, 127, 255}},
+        {"destination alpha", BlendFunc::maskByDestination(), {128, 0, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

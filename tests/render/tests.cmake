@@ -5,3 +5,6 @@ add_test(NAME render_broken_shader_exits
         -DCODE=1 "-DMATCH=shader failed to compile"
         -P ${CMAKE_CURRENT_LIST_DIR}/expect_exit.cmake)
 set_tests_properties(render_broken_shader_exits PROPERTIES ENVIRONMENT "MP_GL_BREAK_SHADER=1;SDL_AUDIODRIVER=dummy")
+
+# The desktop host's event translation runs in-process without a window.
+target_sources(mandapora_tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/desktop/desktop_events.cpp)

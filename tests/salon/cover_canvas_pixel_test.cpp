@@ -82,10 +82,13 @@ TEST_F(CoverCanvasPixels, TrimmerErasesAlongItsStrokeButItsTipDecides) {
     EXPECT_LT(afterStroke, afterJump - 1000);
 
     // Hopping the tip over every spot finishes the tool with beard left; the rest goes at once.
-    for (const auto& f : s->foamSpots) {
-        if (s->whichTool != Trimmer) break;
-        moveTipTo(Trimmer, f->position());
+    long beforeLastHop = 0;
+    for (size_t i = 0; i < s->foamSpots.size() && s->whichTool == Trimmer; ++i) {
+        if (s->foamSpots[i]->tag() == 10) continue;
+        beforeLastHop = covered();
+        moveTipTo(Trimmer, s->foamSpots[i]->position());
     }
+    EXPECT_GT(beforeLastHop, 1000);
     EXPECT_EQ(s->whichTool, -1);
     EXPECT_EQ(covered(), 0);
     up(*s, s->touchPoint);

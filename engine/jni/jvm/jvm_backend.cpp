@@ -83,8 +83,11 @@ bool JvmBackend::clearException(JNIEnv* e, const std::string& what) {
 }
 
 jclass JvmBackend::findClass(JNIEnv* e, const std::string& classPath) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (auto it = classes_.find(classPath); it != classes_.end()) return it->second;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = classes_.find(classPath); it != classes_.end()) return it->second;
+    }
+    // Not locked while Java runs: loading a class runs its static initialiser, which may call us.
 
     jclass local = e->FindClass(classPath.c_str());
     if (e->ExceptionCheck()) {
@@ -110,8 +113,10 @@ jclass JvmBackend::findClass(JNIEnv* e, const std::string& classPath) {
     }
     auto global = static_cast<jclass>(e->NewGlobalRef(local));
     e->DeleteLocalRef(local);
-    classes_[classPath] = global;
-    return global;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, added] = classes_.emplace(classPath, global);
+    if (!added) e->DeleteGlobalRef(global);
+    return it->second;
 }
 
 jmethodID JvmBackend::findMethod(JNIEnv* e, jclass cls, const std::string& classPath, const std::string& method,

@@ -101,6 +101,12 @@ public:
         eglDestroyContext(display_, context_);
     }
     const char* backendName() const override { return "gl-headless"; }
+    // Nothing swaps a pbuffer, so without a flush the driver queues every frame's work (and keeps
+    // every orphaned vertex buffer) for ever.
+    void endFrame() override {
+        GLRenderer::endFrame();
+        glFlush();
+    }
 
 protected:
     void makeCurrent() override {

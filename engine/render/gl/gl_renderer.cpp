@@ -400,6 +400,8 @@ bool GLRenderer::readFrame(Image& out) {
     out.rgba.resize(raw.size());
     size_t row = size_t(w) * 4;
     for (int y = 0; y < h; ++y) std::memcpy(&out.rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+    // A screen shows no alpha: where a sprite erased or replaced it, the shot stays opaque.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }
 

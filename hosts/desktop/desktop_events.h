@@ -1,0 +1,17 @@
+#pragma once
+// How window events become the game's input and life cycle: the mouse is the one touch, Escape
+// and Backspace the back key, minimising or losing focus the background. Kept apart from the
+// window so that tests can feed it events.
+#include <SDL.h>
+
+struct DesktopEvents {
+    // Drawable pixels per window unit (above 1 on high-density screens).
+    float pixelsPerUnitX = 1, pixelsPerUnitY = 1;
+    bool background = false;
+    bool mouseDown = false;
+    bool quit = false;
+    // The drawable size changed; the host reads it again.
+    bool resized = false;
+
+    void handle(const SDL_Event& e);
+};
