@@ -127,7 +127,9 @@ std::vector<std::string> scenePictures(const std::string& c) {
         add(out, rings());
     } else if (c == "PhotoShoot1") {
         out = {"PV_tablae.png", "setting_CameraView.png", "setting_Menu.png", "setting_change.png",
-               figures::numbered("PV_bg_%d.png", BackgroundCount)};
+               figures::numbered("PV_bg_%d.png", BackgroundCount),
+               // The change button's next backdrop.
+               figures::numbered("PV_bg_%d.png", BackgroundCount % 5 + 1)};
         add(out, bride());
         add(out, groom());
         add(out, cake());
@@ -163,8 +165,10 @@ std::vector<std::string> scenesAfter(const std::string& c) {
 void installPicturePrefetch() {
     eng::Stage::shared().setSceneEnterHook([](eng::Scene& scene) {
         if (scene.children().empty()) return;
-        Names wanted;
-        for (const auto& next : scenesAfter(scene.children().front()->className())) add(wanted, scenePictures(next));
+        // Its own pictures stay wanted too: popups and animations show some of them later.
+        const std::string cls = scene.children().front()->className();
+        Names wanted = scenePictures(cls);
+        for (const auto& next : scenesAfter(cls)) add(wanted, scenePictures(next));
         eng::TextureCache::shared().prefetch(wanted);
     });
 }

@@ -2,7 +2,9 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -23,6 +25,10 @@ struct Frame {
 std::string path_;
 std::vector<Frame> frames_;
 bool active_ = false;
+// Frames are paced at the display's rate while recording, so work handed to other threads (the
+// picture decoders) gets the time it would get in play.
+std::chrono::steady_clock::time_point nextFrame_;
+bool paced_ = false;
 
 double clockMs(clockid_t id) {
     timespec t{};
@@ -57,7 +63,14 @@ void step(float dt) {
     stage.step(dt);
     const double c1 = clockMs(CLOCK_THREAD_CPUTIME_ID), w1 = clockMs(CLOCK_MONOTONIC);
     const eng::Renderer* r = stage.renderer();
-    frames_.push_back({c1 - c0, w1 - w0, clockMs(CLOCK_REALTIME), r ? r->drawCalls() : 0, eng::TextureCache::shared().bytes(), runningClass()});
+    frames_.push_back({c1 - c0, w1 - w0, clockMs(CLOCK_REALTIME), r ? r->drawCalls() : 0,
+                       eng::TextureCache::shared().bytes() + eng::TextureCache::shared().decodedBytes(), runningClass()});
+    const auto now = std::chrono::steady_clock::now();
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+    if (!paced_ || now > nextFrame_ + period) nextFrame_ = now;
+    paced_ = true;
+    nextFrame_ += period;
+    std::this_thread::sleep_until(nextFrame_);
 }
 
 bool finish() {

@@ -2,7 +2,8 @@
 // --frame-times FILE: the engine CPU of every frame the driver steps (this thread's CPU time, so
 // a GL driver's own threads do not count), its wall time, the running scene and the texture
 // memory the engine holds, and when the frame ended (wall clock, for start-up times), written as
-// one line a frame when the script ends.
+// one line a frame when the script ends. While recording, frames are paced at 1/60 s of wall
+// time, as a display would pace them.
 #include <string>
 
 namespace frametimes {

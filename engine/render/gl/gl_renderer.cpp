@@ -208,7 +208,8 @@ void GLRenderer::endFrame() {
     flush();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
-    if (++framesSinceSweep_ >= 60) {
+    // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels.
+    if (++framesSinceSweep_ >= 1) {
         framesSinceSweep_ = 0;
         sweepDeadTextures();
     }
