@@ -48,6 +48,16 @@ bool isLandscape() {
 
 eng::Vec2 screenCenter() { return {designWidth() / 2, designHeight() / 2}; }
 
+float squeezeForTallScreen(eng::Node* layer) {
+    if (!isIphone5) return 0;
+    // The layer scales about the screen centre, so the shifted toolbar lands near the top edge.
+    if (isLandscape())
+        layer->setScaleX(0.8f);
+    else
+        layer->setScaleY(0.8f);
+    return 130;
+}
+
 namespace {
 
 // U in [0, 1): kept in double, since a float rounds the largest draws up to 1.

@@ -28,6 +28,10 @@ eng::Ref<eng::ParticleEmitter> createFlowerEmitter();
 // ignored builds nothing: a double press changes scene, and builds its scene, once.
 bool canChangeScene();
 
+// The tall-screen layout: when isIphone5 is set, squeezes the layer to 0.8 along y in portrait
+// (x in landscape) about the screen centre and returns the top toolbar's shift, 130 (else 0).
+float squeezeForTallScreen(eng::Node* layer);
+
 // The design area and its orientation, as the scenes see it.
 float designWidth();
 float designHeight();

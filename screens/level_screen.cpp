@@ -46,14 +46,7 @@ const char* LevelScreen::levelScene(int level) {
 }
 
 bool LevelScreen::init() {
-    topShift = 0;
-    if (isIphone5) {
-        topShift = 130;
-        if (isLandscape())
-            setScaleX(0.8f);
-        else
-            setScaleY(0.8f);
-    }
+    topShift = squeezeForTallScreen(this);
 
     BridgeClass::RequestFullScreenAd();
 

@@ -43,14 +43,7 @@ const std::vector<eng::Vec2> kTitleTrail = {
 bool MainScreen::init() {
     resetChoicesForTitle();
 
-    topShift = 0;
-    if (isIphone5) {
-        topShift = 130;
-        if (isLandscape())
-            setScaleX(0.8f);
-        else
-            setScaleY(0.8f);
-    }
+    topShift = squeezeForTallScreen(this);
 
     const float H = designHeight();
     background = createSprite(this, "MS_bg.png", screenCenter(), 0, 1, 1);

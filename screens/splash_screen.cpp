@@ -9,12 +9,7 @@
 ENG_REGISTER_SCENE(SplashScreen);
 
 bool SplashScreen::init() {
-    if (isIphone5) {
-        if (isLandscape())
-            setScaleX(0.8f);
-        else
-            setScaleY(0.8f);
-    }
+    squeezeForTallScreen(this);
     createSprite(this, "splash-screen.png", screenCenter(), 0, 1, 1)->setName("splash");
     scheduleOnce([] { eng::Stage::shared().replaceScene(MainScreen::createScene()); }, 2.0f, "showMainScreen");
     return true;

@@ -11,11 +11,8 @@
 
 namespace {
 
-constexpr float kListenerDelay = 2.0f;  // a new scene ignores input at first
 constexpr float kRouteFade = 1.0f;
 constexpr float kToolbarInset = 55.0f;
-constexpr float kTallShift = 130.0f;
-constexpr float kTallSqueeze = 0.8f;
 constexpr int kPopupTag = 333;
 constexpr int kGateOpen = 255;
 constexpr int kGateBusy = 254;
@@ -43,16 +40,8 @@ ActivityFrame::~ActivityFrame() = default;
 
 bool ActivityFrame::init() {
     // The base layer has no set-up of its own that can fail.
-    whichLevel = values_.level;
-
-    topShift = 0;
-    if (isIphone5) {
-        topShift = kTallShift;
-        if (isLandscape())
-            setScaleX(kTallSqueeze);
-        else
-            setScaleY(kTallSqueeze);
-    }
+    if (values_.level > 0) whichLevel = values_.level;
+    topShift = squeezeForTallScreen(this);
 
     if (!setUpScene()) return false;
     // The driver and the tests find the frame's fields by name.
@@ -69,7 +58,7 @@ bool ActivityFrame::init() {
     }
 
     touchLogCounter = 0;
-    scheduleOnce([this] { registerTouch(); }, kListenerDelay, "registerTouch");
+    scheduleOnce([this] { registerTouch(); }, values_.listenerDelay, "registerTouch");
     return true;
 }
 
@@ -191,5 +180,5 @@ void ActivityFrame::keyReleased(eng::KeyCode key) {
     DisableTouch();
     onBackKey();
     eng::audio().stopAllEffects();
-    goToLevelMap();
+    leaveByBackKey();
 }

@@ -12,18 +12,19 @@
 class ActivityFrame : public eng::Layer {
 public:
     struct Values {
-        int level;                 // whichLevel while the scene runs
+        int level;                 // whichLevel while the scene runs; 0 leaves it alone (camera)
         const char* nextScene;     // registered class the next button leads to ("" for none)
         bool toolbar = true;       // levels 1 to 8 build home and next buttons
         bool twoPressNext = false; // the first next press is the scene's own step (onNextFirstPress)
         eng::Vec2 touchLogOffset{0, 0};  // added to the point in the touch-end log line
+        float listenerDelay = 2.0f;      // a new scene ignores input this long
     };
 
     explicit ActivityFrame(Values values);
     ~ActivityFrame() override;
 
     // Frame set-up in order: base set-up, whichLevel, squeeze and topShift, setUpScene(), toolbar,
-    // registerTouch scheduled 2.0 s later.
+    // registerTouch scheduled listenerDelay (2.0 s) later.
     bool init();
 
     void registerTouch();
@@ -68,6 +69,8 @@ protected:
     virtual bool onNextFirstPress() { return false; }
     // Before the back key's route (sounds are stopped by the frame).
     virtual void onBackKey() {}
+    // Where the back key leads: the level map, through a 1.0 s fade.
+    virtual void leaveByBackKey() { goToLevelMap(); }
 
     // The next button grows into view and keeps pulsing (activity done): to 0.9 and back to 1.0,
     // halfPulse seconds each way (0.3 s in most scenes, 0.2 s in the dress-ups).

@@ -49,13 +49,9 @@ bool hits(const eng::Sprite* s, eng::Vec2 p) { return s->boundingBox().containsP
 
 }  // namespace
 
-bool Photoshoot::init() {
-    topShift = 0;
-    if (isIphone5) {
-        topShift = 130;
-        if (isLandscape()) setScaleX(0.8f);
-        else setScaleY(0.8f);
-    }
+Photoshoot::Photoshoot() : ActivityFrame({.level = 0, .nextScene = "", .toolbar = false, .listenerDelay = 1.0f}) {}
+
+bool Photoshoot::setUpScene() {
     const float w = designWidth(), h = designHeight(), cx = w / 2;
     const eng::Vec2 centre = screenCenter();
 
@@ -91,9 +87,7 @@ bool Photoshoot::init() {
     made(backButton, "backButton", "setting_Back.png", {w - 55, h - 55 + topShift}, kToolbarZ, kGateOpen);
     backButton->setFlipX(true);
 
-    touchLogCounter = 0;
     opencameraView();
-    scheduleOnce([this] { setTouchRegister(); }, 1.0f, "setTouchRegister");
     return true;
 }
 
@@ -193,42 +187,9 @@ void Photoshoot::cameraClick() {
     background->setScale(1.0f);
 }
 
-void Photoshoot::setTouchRegister() {
-    if (touchListener) return;
-    touchListener = eng::TouchListener::create();
-    touchListener->onBegan = [this](const eng::Touch& t) {
-        touchBegan(t);
-        return true;
-    };
-    touchListener->onMoved = [this](const eng::Touch& t) { touchMoved(t); };
-    touchListener->onEnded = [this](const eng::Touch& t) { touchEnded(t); };
-    touchListener->onCancelled = [this](const eng::Touch& t) { touchEnded(t); };
-    addTouchListener(touchListener);
-    keyListener = eng::KeyListener::create();
-    keyListener->onReleased = [this](eng::KeyCode key) { keyReleased(key); };
-    addKeyListener(keyListener);
-}
-
-void Photoshoot::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
-void Photoshoot::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void Photoshoot::HoldTouchOFF(float seconds) {
-    DisableTouch();
-    unschedule("EnableTouch");
-    scheduleOnce([this] { EnableTouch(); }, seconds, "EnableTouch");
-}
-
-void Photoshoot::touchBegan(const eng::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.location);
-    if (homeButton->opacity() != kGateOpen) return;
-    const eng::Vec2 p = touchPoint;
+void Photoshoot::onTouchBegan(eng::Vec2 p) {
+    // The frame calls this only while the gate (homeButton at 255) is open.
     const bool photoShown = photoFrame->opacity() != 0;
-
     if (hits(homeButton.get(), p) && homeButton->isVisible() && !photoShown) tapHome();
     else if (hits(backButton.get(), p) && backButton->isVisible() && !photoShown) tapBack();
     // The shutter's fade back to 255 outlives the camera view; it must not photograph the photo.
@@ -239,20 +200,11 @@ void Photoshoot::touchBegan(const eng::Touch& touch) {
     else if (hits(saveButton.get(), p) && saveButton->opacity() == 255) tapSave();
 }
 
-void Photoshoot::touchMoved(const eng::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.location);
-    if (hits(zoomWheel.get(), touchPoint) && zoomWheel->opacity() == 255) zoomStep();
+void Photoshoot::onTouchMoved(eng::Vec2 point, eng::Vec2) {
+    if (hits(zoomWheel.get(), point) && zoomWheel->opacity() == 255) zoomStep();
 }
 
-void Photoshoot::touchEnded(const eng::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.location);
-    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
-}
-
-void Photoshoot::keyReleased(eng::KeyCode key) {
-    if (key != eng::KeyCode::Back) return;
-    DisableTouch();
-    eng::audio().stopAllEffects();
+void Photoshoot::leaveByBackKey() {
     countExit();
     photo::replaceWith("PhotoShoot1");
 }

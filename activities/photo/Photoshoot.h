@@ -4,46 +4,38 @@
 // shows the photo in a spinning frame, from which it can be shared, saved or closed.
 #include <initializer_list>
 
-#include "app/scene_class.h"
-#include "engine/input/input.h"
+#include "activities/frame/activity_frame.h"
 #include "engine/render/canvas.h"
-#include "engine/scene/node.h"
 
-class Photoshoot : public eng::Layer {
+// Built on the activity frame for its construction, listeners (on after 1.0 s) and touch gate
+// (homeButton's opacity), with a toolbar and a back key of its own; whichLevel is left alone.
+class Photoshoot : public ActivityFrame {
 public:
     SCENE_CLASS_FUNCS(Photoshoot)
-    bool init();
+    Photoshoot();
 
     void CreateCharacter();
     void opencameraView();
     void takeCameraViewPart();
     void closecameraView();
     void cameraClick();
-    void setTouchRegister();
-    void HoldTouchOFF(float seconds);
-    void DisableTouch();
-    void EnableTouch();
 
     static constexpr int kPreviewTag = 123456;
 
-    eng::Ref<eng::TouchListener> touchListener;
-    eng::Ref<eng::KeyListener> keyListener;
-    eng::Vec2 touchPoint;
-    float topShift = 0;
-    int touchLogCounter = 0;
-
-    eng::Ref<eng::Sprite> homeButton, backButton, background;
+    eng::Ref<eng::Sprite> backButton;
     eng::Ref<eng::Layer> characterLayer;
     eng::Ref<eng::Sprite> blackPartSprite, cameraStand, focusMark, shutterButton, zoomWheel;
     eng::Ref<eng::Sprite> photoFrame, dimOverlay;
     eng::Ref<eng::Sprite> closeButton, shareButton, saveButton;
     eng::Vec2 zoomDragPoint;
 
+protected:
+    bool setUpScene() override;
+    void onTouchBegan(eng::Vec2 point) override;
+    void onTouchMoved(eng::Vec2 point, eng::Vec2 previous) override;
+    void leaveByBackKey() override;
+
 private:
-    void touchBegan(const eng::Touch& touch);
-    void touchMoved(const eng::Touch& touch);
-    void touchEnded(const eng::Touch& touch);
-    void keyReleased(eng::KeyCode key);
     void zoomStep();
     void tapHome();
     void tapBack();

@@ -71,13 +71,19 @@ Canvas::Canvas(int width, int height) {
     contentSize_ = {float(width), float(height)};
     anchor_ = {0.5f, 0.5f};
     texture_ = std::make_shared<Texture>(transparent(width, height), "canvas");
+    texture_->rebuild = [this] { restoreIfLost(); };
 }
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas() {
+    texture_->rebuild = nullptr;
+    // A sprite (or another canvas's record) still shows this picture, and nothing can replay it
+    // any more: keep its pixels, as a loaded picture keeps them.
+    if (texture_.use_count() > 1 && targetMade_ && activeRenderer().hasPixels()) texture_->replaceImage(readBack());
+}
 
 void Canvas::restoreIfLost() {
     // The GL renderer zeroes the handles of live textures when the context goes; rebuild lazily.
-    if (targetMade_ && texture_->handle == 0 && depth_ == 0 && activeRenderer().hasPixels()) replay();
+    if (targetMade_ && !replaying_ && texture_->handle == 0 && depth_ == 0 && activeRenderer().hasPixels()) replay();
 }
 
 void Canvas::clear(Color4F colour) {
@@ -137,6 +143,11 @@ bool Canvas::saveToFile(const std::string& fullPath) { return savePNG(readBack()
 
 void Canvas::replay() {
     Renderer& r = activeRenderer();
+    replaying_ = true;
+    // What was drawn from other canvases comes back first.
+    for (const auto& rec : records_)
+        if (rec.texture && rec.texture->handle == 0 && rec.texture->rebuild) rec.texture->rebuild();
+    replaying_ = false;
     r.beginTarget(*texture_);
     r.clearTarget(clearColour_);
     for (const auto& rec : records_) r.drawQuads(rec.texture.get(), rec.blend, rec.vertices.data(), rec.vertices.size() / 4);

@@ -49,6 +49,7 @@ private:
     int depth_ = 0;
     // Something was drawn or cleared: a texture without a backend handle then means a lost context.
     bool targetMade_ = false;
+    bool replaying_ = false;
     void restoreIfLost();
 };
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ public:
     uint32_t handle = 0;
     // Bumped when the pixels change, so the renderer re-uploads.
     uint32_t version = 1;
+    // Set by the canvas that draws into this texture: rebuilds it after a lost context, before a
+    // sprite showing it (or another canvas replaying it) draws it.
+    std::function<void()> rebuild;
 
 private:
     Image image_;

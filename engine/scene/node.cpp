@@ -355,6 +355,8 @@ void Sprite::setTexture(const Ref<Texture>& texture, const std::string& name) {
 
 void Sprite::draw(Renderer& renderer, const Affine& transform) {
     if (!texture_ || (opacity_ == 0 && blend_ == BlendFunc::normal())) return;
+    // A canvas's picture shown by a sprite: after a lost context only the canvas can rebuild it.
+    if (texture_->handle == 0 && texture_->rebuild) texture_->rebuild();
     Vertex quad[4];
     makeQuad(quad, transform, contentSize_, flipX_, flipY_, color_, opacity_);
     renderer.drawQuads(texture_.get(), blend_, quad, 1);

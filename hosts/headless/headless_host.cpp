@@ -15,7 +15,8 @@ namespace {
 // still reads pictures for their sizes. A GL that is there but cannot build its shader is a fault.
 std::unique_ptr<eng::Renderer> makeRenderer(const HostOptions& o, bool& broken) {
     eng::GLFailure failure = eng::GLFailure::None;
-    if (auto gl = eng::createHeadlessGLRenderer(o.width, o.height, &failure)) return gl;
+    // Frames are drawn only when a shot reads them: scripts run at the null renderer's pace.
+    if (auto gl = eng::createHeadlessGLRenderer(o.width, o.height, &failure, true)) return gl;
     if (failure == eng::GLFailure::Shader) {
         broken = true;
         return nullptr;

@@ -8,12 +8,14 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/base/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/stage.h"
 #include "hosts/headless/frame_times.h"
+#include "hosts/headless/monkey.h"
 #include "hosts/host_common.h"
 
 using eng::Node;
@@ -182,6 +184,12 @@ bool ScriptDriver::parseLine(int line, const std::string& raw) {
         c.name = w[1];
     } else if (op == "set") {
         if (n != 2 || !nameIndex(w[1], c.name, c.index) || !nums(2, 1)) return bad("set wants NAME[ [I]] VALUE");
+    } else if (op == "monkey") {
+        // monkey N [--seed S]
+        if ((n != 1 && n != 3) || !nums(1, 1) || c.numbers[0] < 1 || c.numbers[0] != std::floor(c.numbers[0]) ||
+            c.numbers[0] > 1e9 || (n == 3 && (w[2] != "--seed" || !nums(3, 1) || c.numbers[1] < 0 ||
+                                              c.numbers[1] > 4294967295.0 || c.numbers[1] != std::floor(c.numbers[1]))))
+            return bad("monkey wants N events [--seed S]");
     } else if (op == "shot") {
         if (n != 1) return bad("shot wants FILE");
         c.name = w[1];
@@ -363,6 +371,11 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
                                                              : "bad index or value for " + c.name;
             return false;
         }
+    } else if (c.op == "monkey") {
+        // Without --seed, from the game's own seeded source, so --seed on the command line repeats it.
+        const uint32_t seed = num.size() == 2 ? uint32_t(num[1]) : eng::random32();
+        MonkeyReport report;
+        if (!runMonkey(long(num[0]), seed, *out_, report, failure)) return false;
     } else if (c.op == "dump") {
         if (Node* s = stage.runningScene()) dumpTree(s, 0);
         out_->flush();

@@ -24,6 +24,5 @@ target_compile_definitions(mandapora_jni_tests PRIVATE
     MP_JNI_CLASSES="${MP_JNI_CLASSES}" MP_LIBRARY="$<TARGET_FILE:mandapora_lib>")
 get_filename_component(MP_JVM_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)
 set_target_properties(mandapora_jni_tests PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:mandapora_lib>;${MP_JVM_DIR}")
-# The JVM handles its own SIGSEGVs (null checks, safepoints); the sanitizers must let it.
-gtest_discover_tests(mandapora_jni_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
+# The sanitizer options the JVM needs are built into the binary (__asan_default_options).
+gtest_discover_tests(mandapora_jni_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -161,4 +161,23 @@ TEST_F(MixerAudio, EffectsVolumeAppliesToPlayingAndLaterEffects) {
     EXPECT_GT(Mix_Volume(-1, -1), 0);
 }
 
+// The generated game sounds are MP3: the mixer must decode them, effects and music alike.
+TEST(MixerMp3, GameSoundsDecodeAndPlay) {
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string saved = Files::assetDir();
+    Files::setAssetDir(MP_ASSET_DIR);
+    ASSERT_TRUE(Files::exists(Files::assetPath("TapItem.mp3"))) << "generated assets missing in " << MP_ASSET_DIR;
+    auto a = createSDLAudio();
+    ASSERT_NE(a, nullptr);
+    clearLogHistory();
+    uint32_t id = a->playEffect("TapItem.mp3", true, 1, 0, 1);
+    a->playMusic("music 3.mp3", true);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(a->isEffectPlaying(id));
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    for (const std::string& l : logHistory()) EXPECT_EQ(l.find("cannot"), std::string::npos) << l;
+    a.reset();
+    Files::setAssetDir(saved);
+}
+
 }  // namespace

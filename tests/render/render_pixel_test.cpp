@@ -2,6 +2,7 @@
 // the fade cover, batching and a lost context.
 #include "engine/particles/emitter.h"
 #include "engine/render/gl/gl_backend.h"
+#include "engine/render/canvas.h"
 #include "engine/render/null_renderer.h"
 #include "tests/render/pixel_support.h"
 
@@ -263,6 +264,50 @@ TEST_F(RenderPixels, ReplacedPicturePixelsAreUploadedAgain) {
     Image blue = pixels::solid(8, 8, {0, 0, 255, 255})->image();
     tex->replaceImage(blue);
     EXPECT_TRUE(near(at(frame(), 32, 32), {0, 0, 255, 255}));
+}
+
+TEST_F(RenderPixels, DeferredFramesMatchFramesDrawnAtOnce) {
+    // The headless host keeps frames as lists and draws them only when a shot reads them.
+    auto deferred = createHeadlessGLRenderer(W, H, nullptr, true);
+    ASSERT_NE(deferred, nullptr);
+    auto red = pixels::solid(8, 8, {255, 0, 0, 255});
+    auto half = pixels::solid(12, 12, {0, 64, 128, 128});
+    auto build = [&] {
+        auto scene = run();
+        scene->addChild(ColorLayer::create({30, 30, 30, 255}));
+        for (int i = 0; i < 5; ++i) scene->addChild(sprite(red, {float(8 + 10 * i), 10}));
+        auto h = sprite(half, {30, 30});
+        h->setRotation(30);
+        scene->addChild(h);
+        auto c = Canvas::create(20, 20);
+        c->clear({1, 1, 0, 1});
+        auto hole = sprite(red, {10, 10});
+        hole->setBlendFunc(BlendFunc::erase());
+        c->drawNode(hole.get());
+        c->setPosition(48, 48);
+        scene->addChild(c);
+        scene->addChild(sprite(red, {48, 48}));
+    };
+    struct Result {
+        Image img;
+        int calls, quads;
+    } results[2];
+    Renderer* renderers[2] = {gl, deferred.get()};
+    for (int k = 0; k < 2; ++k) {
+        SetUp();
+        Stage::shared().setRenderer(renderers[k]);
+        build();
+        Stage::shared().step(1.0f / 60);
+        ASSERT_TRUE(renderers[k]->readFrame(results[k].img));
+        results[k].calls = renderers[k]->drawCalls();
+        results[k].quads = renderers[k]->quads();
+    }
+    EXPECT_EQ(results[1].calls, results[0].calls);
+    EXPECT_EQ(results[1].quads, results[0].quads);
+    ASSERT_EQ(results[1].img.rgba.size(), results[0].img.rgba.size());
+    EXPECT_TRUE(results[1].img.rgba == results[0].img.rgba);
+    EXPECT_TRUE(near(at(results[1].img, 48 + 7, 48 + 7), {255, 255, 0, 255}));
+    Stage::shared().reset();
 }
 
 TEST(RenderFailures, BrokenShaderGivesNoRendererAndSaysWhy) {

@@ -35,6 +35,9 @@ public:
 
     // Live GL textures (for tests and statistics).
     size_t textureCount() const;
+    // Headless: window frames are kept as a list of batches and drawn only when read back, so
+    // scripted runs do not fill every frame in software. Canvases still draw at once.
+    void setDeferredFrames(bool on) { deferFrames_ = on; }
 
 protected:
     // Frees every GL object; textures that still live are told to upload again.
@@ -60,7 +63,16 @@ private:
         Projection proj;
     };
 
+    struct FrameBatch {
+        std::shared_ptr<const Texture> keep;  // alive until the frame is drawn
+        const Texture* texture;
+        BlendFunc blend;
+        size_t first, quads;
+    };
+
     Slot* slotFor(const Texture& texture);
+    void bindWindow();
+    void drawDeferredFrame();
     Slot& ensureUploaded(const Texture& texture);
     Slot& ensureTarget(Texture& texture);
     void applyProjection(const Projection& p);
@@ -87,6 +99,12 @@ private:
     BlendFunc boundBlend_;
     bool blendKnown_ = false;
     int framesSinceSweep_ = 0;
+
+    Size frameDesign_;
+    bool inFrame_ = false;
+    bool deferFrames_ = false, frameBatchOpen_ = false, framePending_ = false;
+    std::vector<Vertex> frameVertices_;
+    std::vector<FrameBatch> frameBatches_;
 };
 
 }  // namespace eng

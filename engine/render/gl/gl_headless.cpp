@@ -122,7 +122,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure) {
+std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure, bool deferFrames) {
     GLFailure ignored;
     GLFailure& fail = failure ? *failure : ignored;
     fail = GLFailure::NoContext;
@@ -201,6 +201,7 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         return nullptr;
     }
     fail = GLFailure::None;
+    r->setDeferredFrames(deferFrames);
     static bool announced = false;
     if (!announced) {
         announced = true;

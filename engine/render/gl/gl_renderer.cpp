@@ -184,6 +184,19 @@ void GLRenderer::applyProjection(const Projection& p) {
     }
 }
 
+void GLRenderer::bindWindow() {
+    currentFbo_ = frameBuffer_;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewW_ = int(framePixels_.width);
+    viewH_ = int(framePixels_.height);
+    glViewport(0, 0, viewW_, viewH_);
+    // Design points, y up, stretched over the whole window.
+    float w = frameDesign_.width > 0 ? frameDesign_.width : 1, h = frameDesign_.height > 0 ? frameDesign_.height : 1;
+    applyProjection({2 / w, 2 / h, -1, -1});
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void GLRenderer::beginFrame(Size design, Size windowPixels) {
     makeCurrent();
     if (!init()) return;
@@ -191,21 +204,22 @@ void GLRenderer::beginFrame(Size design, Size windowPixels) {
     targets_.clear();
     drawCalls_ = quads_ = 0;
     framePixels_ = windowPixels;
-    currentFbo_ = frameBuffer_;
-    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    viewW_ = int(windowPixels.width);
-    viewH_ = int(windowPixels.height);
-    glViewport(0, 0, viewW_, viewH_);
-    // Design points, y up, stretched over the whole window.
-    float w = design.width > 0 ? design.width : 1, h = design.height > 0 ? design.height : 1;
-    applyProjection({2 / w, 2 / h, -1, -1});
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    frameDesign_ = design;
+    inFrame_ = true;
+    if (deferFrames_) {
+        frameVertices_.clear();
+        frameBatches_.clear();
+        frameBatchOpen_ = false;
+        framePending_ = true;
+        return;
+    }
+    bindWindow();
 }
 
 void GLRenderer::endFrame() {
     makeCurrent();
     flush();
+    inFrame_ = false;
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels.
@@ -219,6 +233,19 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     if (quadCount == 0 || !vertices) return;
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
+    if (deferFrames_ && inFrame_ && targets_.empty()) {
+        // Batches split exactly where drawing them now would split them.
+        if (!frameBatchOpen_ || frameBatches_.back().texture != texture || !(frameBatches_.back().blend == blend)) {
+            std::shared_ptr<const Texture> keep = texture ? texture->weak_from_this().lock() : nullptr;
+            frameBatches_.push_back({std::move(keep), texture, blend, frameVertices_.size() / 4, 0});
+            frameBatchOpen_ = true;
+            drawCalls_ += 1;
+        }
+        frameBatches_.back().quads += quadCount;
+        frameVertices_.insert(frameVertices_.end(), vertices, vertices + quadCount * 4);
+        quads_ += int(quadCount);
+        return;
+    }
     if (!batch_.empty() && (texture != batchTexture_ || !(blend == batchBlend_))) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
@@ -226,6 +253,7 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
 }
 
 void GLRenderer::flush() {
+    frameBatchOpen_ = false;
     if (batch_.empty()) return;
     makeCurrent();
     if (!init()) {
@@ -386,10 +414,37 @@ bool GLRenderer::readTarget(Texture& target, Image& out) {
     return glGetError() == GL_NO_ERROR;
 }
 
+void GLRenderer::drawDeferredFrame() {
+    framePending_ = false;
+    int calls = drawCalls_, quads = quads_;
+    auto saved = targets_;
+    GLuint fbo = currentFbo_;
+    int vw = viewW_, vh = viewH_;
+    Projection proj = proj_;
+    bindWindow();
+    deferFrames_ = false;
+    for (const FrameBatch& b : frameBatches_) {
+        drawQuads(b.texture, b.blend, &frameVertices_[b.first * 4], b.quads);
+        flush();
+    }
+    deferFrames_ = true;
+    frameBatches_.clear();
+    drawCalls_ = calls;
+    quads_ = quads;
+    targets_ = saved;
+    currentFbo_ = fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewW_ = vw;
+    viewH_ = vh;
+    glViewport(0, 0, viewW_, viewH_);
+    applyProjection(proj);
+}
+
 bool GLRenderer::readFrame(Image& out) {
     makeCurrent();
     if (!ready_ || framePixels_.width <= 0 || framePixels_.height <= 0) return false;
     flush();
+    if (framePending_ && !inFrame_) drawDeferredFrame();
     int w = int(framePixels_.width), h = int(framePixels_.height);
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);

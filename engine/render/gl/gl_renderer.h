@@ -12,6 +12,8 @@ enum class GLFailure { None, NoContext, Shader };
 // Headless drawing through an EGL pbuffer (or SDL's offscreen driver) of the given window size.
 // Null, with one log line saying why, when no GL can be had; the host then uses the null renderer.
 // failure, when given, tells a missing context (fall back) from a broken shader (give up).
-std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure = nullptr);
+// deferFrames: window frames are drawn only when read back (scripted runs); canvases draw at once.
+std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure = nullptr,
+                                                   bool deferFrames = false);
 
 }  // namespace eng

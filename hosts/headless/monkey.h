@@ -1,0 +1,31 @@
+#pragma once
+// The driver's random event exerciser: taps and drags (half of them aimed at the centre of a
+// visible sprite, so it really plays), long presses, second fingers, back keys, background and
+// foreground pairs (half of them losing the GL context in between), short and long waits and now
+// and then a direct change to a scene the player can open. The exit popup's yes ends the game as
+// it would on a device; the monkey then launches it again, as the platform would.
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+struct MonkeyReport {
+    long events = 0;
+    long taps = 0, spriteTaps = 0, drags = 0, presses = 0, mashes = 0, backKeys = 0;
+    long backgrounds = 0, contextLosses = 0, waits = 0, longWaits = 0, gos = 0, relaunches = 0;
+    uint64_t frames = 0;
+    struct Visit {
+        uint64_t frames = 0;
+        long visits = 0;
+    };
+    std::map<std::string, Visit> scenes;  // by the class of the running scene's layer
+};
+
+// The scenes a `go` of the monkey may open: every registered one the level map or the title
+// screen leads to. Left out: the splash (only at launch) and the camera scene (only through the
+// photo-shoot dressing, which writes the couple picture the camera shows).
+bool monkeyMayGo(const std::string& sceneClass);
+
+// Sends `events` events to the running game, seeded by `seed`; prints the summary on out. False
+// (with why) when the game is left with no running scene.
+bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& report, std::string& failure);
