@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/game_state.h"
+#include "app/scene_pictures.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/base/settings.h"
@@ -59,6 +60,8 @@ bool GameApp::applicationDidFinishLaunching() {
         for (int& part : ring) part = 1;
 
     eng::audio().playMusic("music 3.mp3", true);
+    // From the splash on, each scene's successors are decoded in the background.
+    installPicturePrefetch();
     stage.runWithScene(SplashScreen::createScene());
     return true;
 }

@@ -22,7 +22,8 @@
 
 const char* const kHostUsage =
     "usage: mandapora [--size WxH] [--landscape] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
-    "       mandapora --headless --script FILE [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n";
+    "       mandapora --headless --script FILE [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n"
+    "                 [--frame-times FILE]\n";
 
 namespace {
 bool parseUInt(const std::string& s, uint64_t max, uint64_t& out) {
@@ -72,6 +73,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             out.help = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
+        } else if (a == "--frame-times") {
+            if (!value(out.frameTimes)) return false;
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) return false;
         } else if (a == "--assets") {

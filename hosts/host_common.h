@@ -16,6 +16,7 @@ struct HostOptions {
     std::string assetDir;            // empty: next to the program
     bool seedGiven = false;
     uint32_t seed = 1;
+    std::string frameTimes;  // --frame-times FILE (headless): per-frame engine CPU
     std::string program;  // argv[0]
 };
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/base/log.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 
 namespace eng {
@@ -236,6 +237,11 @@ public:
         if (!sprite_) log("animate: target %s is not a sprite", t ? t->name().c_str() : "?");
         original_ = sprite_ ? sprite_->picture() : std::string();
         shown_ = -1;
+        // Every frame's picture is held while the animation runs, so none is decoded again after
+        // the cache lets go of pictures on a scene change.
+        frames_.clear();
+        if (sprite_)
+            for (const auto& p : pictures_) frames_.push_back(TextureCache::shared().get(p));
     }
     void update(float t) override {
         if (!sprite_ || pictures_.empty()) return;
@@ -254,6 +260,7 @@ public:
 
 private:
     std::vector<std::string> pictures_;
+    std::vector<std::shared_ptr<Texture>> frames_;
     float spf_;
     bool restore_;
     Sprite* sprite_ = nullptr;

@@ -20,6 +20,8 @@ Renderer& activeRenderer() {
     return r ? *r : fallback;
 }
 
+constexpr size_t kRecordVertices = 4 * 1024;
+
 // Passes drawing on to the real renderer and keeps each call, picture and colours as they were.
 class Recorder : public Renderer {
 public:
@@ -32,8 +34,9 @@ public:
         if (n == 0) return;
         real_.drawQuads(texture, blend, v, n);
         std::shared_ptr<const Texture> keep = texture ? texture->weak_from_this().lock() : nullptr;
+        // Records grow in bounded pieces: one long stroke must not copy everything kept so far.
         if (!out_.empty() && out_.back().texture.get() == texture && out_.back().blend == blend &&
-            (keep || !texture)) {
+            (keep || !texture) && out_.back().vertices.size() < kRecordVertices) {
             out_.back().vertices.insert(out_.back().vertices.end(), v, v + n * 4);
             return;
         }

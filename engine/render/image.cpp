@@ -134,7 +134,10 @@ bool savePNG(const Image& image, const std::string& path) {
     png_set_write_fn(png, &encoded, writeBytes, flushBytes);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);
+    // Photos are saved while the player waits on the engine thread: one cheap filter and fast
+    // compression cost a few per cent in size and save most of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) rows[size_t(y)] = straight.data() + size_t(y) * size_t(image.width) * 4;
     png_write_image(png, rows.data());

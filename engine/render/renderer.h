@@ -49,6 +49,8 @@ public:
     // The last finished frame of the window, or false when there are no pixels.
     virtual bool readFrame(Image& out) = 0;
 
+    // Makes the backend object of a picture now (an upload), so its first draw costs nothing more.
+    virtual void prepareTexture(const Texture& texture) { (void)texture; }
     // Forgets backend objects of a texture that is going away.
     virtual void releaseTexture(Texture& texture) { (void)texture; }
     // Drops every backend object and rebuilds it from what is kept (losing the GL context).

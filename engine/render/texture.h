@@ -1,11 +1,17 @@
 #pragma once
 // Pictures by file name, through a cache (one texture per name). A picture that cannot be read
 // gives a visible placeholder of a fixed small size and one log line naming it.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
@@ -44,21 +50,57 @@ private:
 class TextureCache {
 public:
     static TextureCache& shared();
+    ~TextureCache();
     // A picture of the asset directory; the placeholder (logged once per name) when unreadable.
     std::shared_ptr<Texture> get(const std::string& name);
     // A picture the game wrote, by full path: never cached, null when unreadable.
     std::shared_ptr<Texture> loadFile(const std::string& fullPath);
-    // Forgets every cached picture; sprites keep what they hold.
+    // Forgets every cached picture; sprites keep what they hold. The pictures wanted ahead (see
+    // prefetch) are read again from their files in the background.
     void clear();
-    // Forgets the pictures no sprite holds any more.
+    // Forgets the pictures nothing holds any more, except those wanted ahead.
     void releaseUnused();
     size_t count() const { return textures_.size(); }
+    // Names of the cached pictures, in order.
+    std::vector<std::string> names() const;
     size_t bytes() const;
     static constexpr int kPlaceholderSide = 32;
 
+    // Pictures wanted soon (the next scene's): decoded on worker threads, off the engine thread.
+    // get() then takes a finished one at no cost, or waits for one being decoded. Each call
+    // replaces the wanted set; decodes of pictures no longer wanted are dropped.
+    void prefetch(const std::vector<std::string>& names);
+    // Engine thread, once a frame: up to maxCount finished decodes become cached textures, kept
+    // while wanted; returned so the renderer can upload them a few at a time.
+    std::vector<std::shared_ptr<Texture>> adoptDecoded(size_t maxCount);
+    // Decodes queued or running, and finished ones not adopted yet.
+    size_t pendingDecodes() const;
+    // Pixels decoded ahead and not adopted yet.
+    size_t decodedBytes() const;
+    // Waits until no decode is queued or running (tests and benchmarks).
+    void waitForDecodes();
+    bool isWanted(const std::string& name) const { return wanted_.count(name) > 0; }
+
 private:
+    void startWorkers();
+    void workerLoop();
+    // A finished or running decode of name, taken out of the background queue (engine thread).
+    bool takeFromWorkers(const std::string& name, Image& out);
+
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     std::map<std::string, bool> reported_;
+    std::set<std::string> wanted_;
+
+    struct Job {
+        std::string name, path;
+    };
+    mutable std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<Job> queue_;
+    std::set<std::string> running_;
+    std::map<std::string, Image> decoded_;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
 };
 
 }  // namespace eng

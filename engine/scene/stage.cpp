@@ -37,6 +37,11 @@ struct Stage::Impl {
     };
     std::vector<Tracked> tracked;
     InputDispatcher input;
+    std::function<void(Scene&)> enterHook;
+
+    void entered(Scene& s) {
+        if (enterHook) enterHook(s);
+    }
 
     void release() {
         while (!deferred.empty()) {
@@ -71,6 +76,7 @@ void Stage::reset() {
     }
     im.tracked.clear();
     im.input.setEnabled(true);
+    im.enterHook = nullptr;
     designSize_ = {768, 1024};
     paused_ = ended_ = false;
     time_ = 0;
@@ -105,6 +111,7 @@ void Stage::runWithScene(const Ref<Scene>& scene) {
     if (!scene) return;
     im.scene = scene;
     scene->onEnter();
+    im.entered(*scene);
 }
 
 void Stage::replaceScene(const Ref<Scene>& scene) {
@@ -141,9 +148,11 @@ void Stage::replaceSceneFade(const Ref<Scene>& scene, float seconds) {
     im.fadeStamp = frames_;
     im.fadeTo = scene;
     scene->onEnter();
+    im.entered(*scene);
 }
 
 Scene* Stage::runningScene() const { return impl_->scene.get(); }
+void Stage::setSceneEnterHook(std::function<void(Scene&)> hook) { impl_->enterHook = std::move(hook); }
 bool Stage::isTransitioning() const { return impl_->fading; }
 bool Stage::hasPendingChange() const { return impl_->pending != nullptr; }
 Scene* Stage::fadeOutgoing() const { return impl_->fading && !impl_->pastMid ? impl_->scene.get() : nullptr; }
@@ -196,6 +205,12 @@ void Stage::step(float dt) {
     for (auto& fn : im.runningTasks) fn();
     im.runningTasks.clear();
     im.release();
+
+    // Pictures decoded ahead on the workers: a few become textures and are uploaded each frame.
+    if (!paused_) {
+        for (const auto& t : TextureCache::shared().adoptDecoded(kUploadsPerFrame))
+            if (renderer_) renderer_->prepareTexture(*t);
+    }
 
     im.input.deliver();
     im.release();
@@ -262,12 +277,17 @@ void Stage::step(float dt) {
     }
 
     // Scene changes.
+    bool left = false;
     if (im.pending) {
         Ref<Scene> old = std::move(im.scene);
         im.scene = std::move(im.pending);
         im.pending.reset();
         if (old && old.get() != im.scene.get()) old->onExit();
-        if (!im.scene->internals().entered) im.scene->onEnter();
+        if (!im.scene->internals().entered) {
+            im.scene->onEnter();
+            im.entered(*im.scene);
+        }
+        left = old != nullptr;
         old.reset();
     }
     if (im.fading && !paused_) {
@@ -278,6 +298,7 @@ void Stage::step(float dt) {
             Ref<Scene> old = std::move(im.scene);
             im.scene = im.fadeTo;
             if (old && old.get() != im.scene.get()) old->onExit();
+            left = old != nullptr;
             old.reset();
         }
         if (im.fadeElapsed >= im.fadeDuration - kTolerance) {
@@ -286,6 +307,8 @@ void Stage::step(float dt) {
         }
     }
     im.release();
+    // The old scene is gone: its pictures that nothing else holds go with it.
+    if (left) TextureCache::shared().releaseUnused();
 
     if (!paused_ && renderer_) {
         Renderer& r = *renderer_;

@@ -70,6 +70,9 @@ public:
     void replaceSceneFade(const Ref<Scene>& scene, float seconds);
     // For input, the bridge and the driver: the old scene until a fade's midpoint, then the new.
     Scene* runningScene() const;
+    // Called with each scene as it enters (the game uses it to decode what may follow ahead of
+    // need). Pictures no scene holds are released whenever a scene has left.
+    void setSceneEnterHook(std::function<void(Scene&)> hook);
     bool isTransitioning() const;
     bool hasPendingChange() const;
 
@@ -84,6 +87,9 @@ public:
     void step(float dt);
     double time() const { return time_; }
     uint64_t frameCount() const { return frames_; }
+
+    // Pictures decoded ahead become textures and are uploaded at most this many a frame.
+    static constexpr size_t kUploadsPerFrame = 2;
 
     // Thread-safe: runs fn on the engine thread at the start of the next frame.
     void post(std::function<void()> fn);

@@ -7,6 +7,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/scene/stage.h"
+#include "hosts/headless/frame_times.h"
 #include "hosts/headless/script_driver.h"
 
 namespace {
@@ -40,8 +41,10 @@ int runHeadlessHost(const HostOptions& options) {
         return 1;
     }
     eng::Stage::shared().setRenderer(renderer.get());
+    frametimes::start(options.frameTimes);
     if (!launchApplication(options)) return 1;
     const int result = driver.run();
+    frametimes::finish();
     std::fflush(stdout);
     return result;
 }

@@ -14,6 +14,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/stage.h"
+#include "hosts/headless/frame_times.h"
 #include "hosts/headless/monkey.h"
 #include "hosts/host_common.h"
 
@@ -278,7 +279,7 @@ int ScriptDriver::run() {
     return 0;
 }
 
-void ScriptDriver::frame() { Stage::shared().step(kFrame); }
+void ScriptDriver::frame() { frametimes::step(kFrame); }
 
 // phase: 0 down, 1 move, 2 up. One frame each.
 void ScriptDriver::touch(int phase, Vec2 p) {

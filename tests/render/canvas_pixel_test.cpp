@@ -211,4 +211,16 @@ TEST_F(CanvasPixels, LostContextRestoresACanvasFromWhatWasDrawnSinceItsClear) {
     EXPECT_TRUE(near(pt(restored, 4, 14), {255, 0, 0, 255}));
 }
 
+TEST_F(CanvasPixels, LostContextRestoresACanvasShownOnlyThroughASprite) {
+    auto scene = run();
+    auto c = Canvas::create(16, 16);
+    c->clear({0, 1, 0, 1});
+    auto copy = Sprite::createWithTexture(c->texture());
+    copy->setPosition(32, 32);
+    scene->addChild(copy);
+    ASSERT_TRUE(near(pixels::at(frame(), 32, 32), {0, 255, 0, 255}));
+    gl->loseContext();
+    EXPECT_TRUE(near(pixels::at(frame(), 32, 32), {0, 255, 0, 255}));
+}
+
 }  // namespace

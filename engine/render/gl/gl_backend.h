@@ -29,6 +29,7 @@ public:
     void endTarget() override;
     bool readTarget(Texture& target, Image& out) override;
     bool readFrame(Image& out) override;
+    void prepareTexture(const Texture& texture) override;
     void releaseTexture(Texture& texture) override;
     void loseContext() override;
 

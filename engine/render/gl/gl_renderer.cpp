@@ -222,7 +222,8 @@ void GLRenderer::endFrame() {
     inFrame_ = false;
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
-    if (++framesSinceSweep_ >= 60) {
+    // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels.
+    if (++framesSinceSweep_ >= 1) {
         framesSinceSweep_ = 0;
         sweepDeadTextures();
     }
@@ -458,6 +459,14 @@ bool GLRenderer::readFrame(Image& out) {
     // A screen shows no alpha: where a sprite erased or replaced it, the shot stays opaque.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderer::prepareTexture(const Texture& texture) {
+    makeCurrent();
+    if (!init() || texture.image().empty()) return;
+    // Uploading rebinds the texture unit: whatever is batched goes out first.
+    flush();
+    ensureUploaded(texture);
 }
 
 void GLRenderer::releaseTexture(Texture& texture) {

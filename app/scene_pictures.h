@@ -1,0 +1,14 @@
+#pragma once
+// Which pictures each scene shows when it is built, and which scenes may follow it, so that the
+// pictures of what comes next are decoded off the engine thread while the player is still busy
+// here. Picture numbers come from the game state at the time of asking: the choices made so far.
+#include <string>
+#include <vector>
+
+// The pictures a scene of this class loads while it is built and in its first seconds.
+std::vector<std::string> scenePictures(const std::string& sceneClass);
+// The scenes a player can reach from this one next (the likely one first).
+std::vector<std::string> scenesAfter(const std::string& sceneClass);
+// Installs the stage hook: as each scene enters, its own pictures and those of the scenes after
+// it are wanted.
+void installPicturePrefetch();
