@@ -196,7 +196,6 @@ void Stage::step(float dt) {
     auto& im = *impl_;
     ++frames_;
     bool idle = false;
-    const Scene* const shown = im.scene.get();
 
     {
         std::lock_guard lock(im.taskMutex);
@@ -324,9 +323,6 @@ void Stage::step(float dt) {
         }
         r.endFrame();
     }
-
-    // A scene left: the pictures only it held go with it, so the cache cannot grow without bound.
-    if (im.scene.get() != shown) TextureCache::shared().releaseUnused();
 
     // Drop nodes with nothing left to step from the list, when some may have none.
     if (idle) {
