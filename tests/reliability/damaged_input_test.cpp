@@ -114,7 +114,11 @@ protected:
             else if (it->second) writeAll(assets + "/" + name, *it->second);
         }
         eng::Files::setAssetDir(assets);
-        eng::TextureCache::shared().clear();
+        // Nothing decoded ahead from the old directory may stand in for a damaged file.
+        auto& cache = eng::TextureCache::shared();
+        cache.waitForDecodes();
+        cache.prefetch({});
+        cache.clear();
     }
 
     std::string assets;
