@@ -141,6 +141,20 @@ void TextureCache::workerLoop() {
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
     wanted_ = std::set<std::string>(names.begin(), names.end());
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(queue_, [this](const Job& j) { return !wanted_.count(j.name); });
+        std::erase_if(decoded_, [this](const auto& kv) { return !wanted_.count(kv.first); });
+    }
+    queueWanted();
+}
+
+void TextureCache::want(const std::vector<std::string>& names) {
+    wanted_.insert(names.begin(), names.end());
+    queueWanted();
+}
+
+void TextureCache::queueWanted() {
     std::vector<Job> jobs;
     for (const auto& name : wanted_) {
         if (textures_.count(name)) continue;
@@ -149,8 +163,6 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     }
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(queue_, [this](const Job& j) { return !wanted_.count(j.name); });
-        std::erase_if(decoded_, [this](const auto& kv) { return !wanted_.count(kv.first); });
         for (auto& job : jobs) {
             if (decoded_.count(job.name) || running_.count(job.name)) continue;
             bool queued = false;

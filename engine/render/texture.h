@@ -70,6 +70,8 @@ public:
     // get() then takes a finished one at no cost, or waits for one being decoded. Each call
     // replaces the wanted set; decodes of pictures no longer wanted are dropped.
     void prefetch(const std::vector<std::string>& names);
+    // Adds to the wanted set (a scene that knows what it will show next within itself).
+    void want(const std::vector<std::string>& names);
     // Engine thread, once a frame: up to maxCount finished decodes become cached textures, kept
     // while wanted; returned so the renderer can upload them a few at a time.
     std::vector<std::shared_ptr<Texture>> adoptDecoded(size_t maxCount);
@@ -83,6 +85,8 @@ public:
 
 private:
     void startWorkers();
+    // Queues the wanted pictures not cached, decoded or being decoded yet.
+    void queueWanted();
     void workerLoop();
     // A finished or running decode of name, taken out of the background queue (engine thread).
     bool takeFromWorkers(const std::string& name, Image& out);
