@@ -164,6 +164,11 @@ std::vector<std::string> scenesAfter(const std::string& c) {
 }
 
 void installPicturePrefetch() {
+    // The groom's face, eyes and beards share a page: the beard popup's ten small faces and every
+    // full-size groom then draw their parts in one call instead of four each.
+    Names face = {"Boy_Face.png", "Boy_EyeWhite.png", "Boy_EyeBall.png"};
+    add(face, numberedRange("Boy_Beard_%d.png", 0, 10));
+    eng::TextureCache::shared().definePage("groom face page", face);
     eng::Stage::shared().setSceneEnterHook([](eng::Scene& scene) {
         if (scene.children().empty()) return;
         // Its own pictures stay wanted too: popups and animations show some of them later.
