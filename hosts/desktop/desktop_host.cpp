@@ -2,8 +2,6 @@
 // and Backspace as the back key, minimise and focus loss as going to the background.
 #include "hosts/desktop/desktop_host.h"
 
-#include "hosts/desktop/desktop_events.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
+#include "hosts/desktop/desktop_events.h"
 
 namespace {
 
@@ -88,10 +87,17 @@ int runDesktopHost(const HostOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
-    int status = 0;
     {
         Window win;
         win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!win.window && (attrs.depth > 0 || attrs.stencil > 0)) {
+            // Drawing is flat 2D: a surface without depth or stencil does just as well.
+            log("Desktop: no surface with depth %d and stencil %d (%s); trying without", attrs.depth, attrs.stencil,
+                SDL_GetError());
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+            win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        }
         if (!win.window) {
             log("Desktop: cannot open a %dx%d window: %s", w, h, SDL_GetError());
             SDL_Quit();
@@ -185,5 +191,5 @@ int runDesktopHost(const HostOptions& options) {
         setAudio(std::make_unique<RecordingAudio>());
     }
     SDL_Quit();
-    return status;
+    return 0;
 }
