@@ -57,10 +57,11 @@ Names cake() {
             figures::numbered("CD_top_%d.png", cakeItem[4])};
 }
 
-Names rings() {
+// The ring design starts every visit from design 1; the ring exchange shows what was chosen.
+Names rings(bool chosen) {
     Names out;
     for (int r = 0; r < 2; ++r)
-        for (int p = 0; p < 3; ++p) out.push_back(figures::ringPicture(r, p, WhichRing[r][p]));
+        for (int p = 0; p < 3; ++p) out.push_back(figures::ringPicture(r, p, chosen ? WhichRing[r][p] : 1));
     return out;
 }
 
@@ -105,7 +106,7 @@ std::vector<std::string> scenePictures(const std::string& c) {
     } else if (c == "RingDecoration") {
         out = {"RD_Bg.png"};
         add(out, toolbar());
-        add(out, rings());
+        add(out, rings(false));
         add(out, numberedRange("RD_PanelTool_%d.png", 1, 3));
     } else if (c == "cakeDecoration") {
         out = {"CD_bg.png", "CD_next.png", "CD_panel.png", "CD_prev.png", "ToolCompletion.png", "star1.png"};
@@ -124,7 +125,7 @@ std::vector<std::string> scenePictures(const std::string& c) {
     } else if (c == "RingCeremony") {
         out = {"RC_Bg.png", "RC_Boy_Hand_1.png", "RC_Boy_Hand_2.png", "RC_Girl_Hand_1.png", "RC_Girl_Hand_2.png"};
         add(out, toolbar());
-        add(out, rings());
+        add(out, rings(true));
     } else if (c == "PhotoShoot1") {
         out = {"PV_tablae.png", "setting_CameraView.png", "setting_Menu.png", "setting_change.png",
                figures::numbered("PV_bg_%d.png", BackgroundCount),
@@ -163,6 +164,11 @@ std::vector<std::string> scenesAfter(const std::string& c) {
 }
 
 void installPicturePrefetch() {
+    // The groom's face, eyes and beards share a page: the beard popup's ten small faces and every
+    // full-size groom then draw their parts in one call instead of four each.
+    Names face = {"Boy_Face.png", "Boy_EyeWhite.png", "Boy_EyeBall.png"};
+    add(face, numberedRange("Boy_Beard_%d.png", 0, 10));
+    eng::TextureCache::shared().definePage("groom face page", face);
     eng::Stage::shared().setSceneEnterHook([](eng::Scene& scene) {
         if (scene.children().empty()) return;
         // Its own pictures stay wanted too: popups and animations show some of them later.

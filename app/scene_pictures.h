@@ -10,5 +10,5 @@ std::vector<std::string> scenePictures(const std::string& sceneClass);
 // The scenes a player can reach from this one next (the likely one first).
 std::vector<std::string> scenesAfter(const std::string& sceneClass);
 // Installs the stage hook: as each scene enters, its own pictures and those of the scenes after
-// it are wanted.
+// it are wanted. Also packs pictures always shown together into shared pages.
 void installPicturePrefetch();

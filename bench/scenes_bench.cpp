@@ -128,6 +128,13 @@ void BM_LevelMapSwipe(benchmark::State& state) {
     });
 }
 
+void BM_SalonBeardPopup(benchmark::State& state) {
+    harness::launch();
+    harness::go("BoyBeardSalon");
+    wait(1.9f);  // the popup's ten faces are fading in
+    runFrames(state, nullptr);
+}
+
 BoyBeardSalon* salonAtTool(int tool) {
     harness::launch();
     harness::go("BoyBeardSalon");
@@ -309,6 +316,7 @@ void registerAll() {
     frames("Frame/splash", BM_Splash, kSteadyFrames);
     frames("Frame/title", BM_Title, kSteadyFrames);
     frames("Frame/level_map_swipe", BM_LevelMapSwipe, kSteadyFrames);
+    frames("Frame/salon_beard_popup", BM_SalonBeardPopup, 120);
     frames("Frame/salon_trimmer_stroke800", BM_SalonTrimmerStroke800, 300);
     frames("Frame/salon_razor_stroke800", BM_SalonRazorStroke800, 300);
     frames("Frame/hair_brush_stroke800", BM_HairBrushStroke800, 300);

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/application.h"
 #include "engine/base/files.h"
@@ -121,6 +124,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
 }
 
 bool prepareEngine(const HostOptions& o) {
+#if defined(__GLIBC__)
+    // Pictures and canvases are megabytes each: a fixed threshold keeps them in their own
+    // mappings, handed back when freed, instead of glibc raising it and keeping freed pictures
+    // in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::error_code ec;
     std::string assets = o.assetDir;
     if (assets.empty()) {

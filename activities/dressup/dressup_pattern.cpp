@@ -4,6 +4,7 @@
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/particles/emitter.h"
+#include "engine/render/texture.h"
 
 DressUpScene::DressUpScene(ActivityFrame::Values frame, DressUpValues values,
                            std::vector<DressUpCategory> categories)
@@ -22,6 +23,14 @@ void DressUpScene::buildToolButtons() {
         toolSprites[c] = createSprite(this, category(c).button, category(c).buttonPosition, 0, 1, 1);
         toolSprites[c]->setName("toolSprites[" + std::to_string(c) + "]");
     }
+    wantNextPictures();
+}
+
+void DressUpScene::wantNextPictures() const {
+    std::vector<std::string> names;
+    for (const auto& cat : categories_)
+        for (const char* item : cat.items) names.push_back(figures::numbered(item, itemCounter + 1));
+    eng::TextureCache::shared().want(names);
 }
 
 void DressUpScene::onTouchBegan(eng::Vec2 point) { tapCategory(point); }
@@ -62,6 +71,7 @@ void DressUpScene::setClothes() {
         DoneLevel();
     }
     if (itemCounter == values_.lastPicture) itemCounter = currentTool == values_.zeroWrapCategory ? 0 : 1;
+    wantNextPictures();
 }
 
 void DressUpScene::playParticl() {

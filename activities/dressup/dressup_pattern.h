@@ -63,6 +63,8 @@ protected:
 
 private:
     bool readyToComplete() const;
+    // The pictures the next tap on any category would show, decoded in the background now.
+    void wantNextPictures() const;
     DressUpValues values_;
     std::vector<DressUpCategory> categories_;
     std::vector<std::vector<eng::Ref<eng::Sprite>>> itemSprites_;

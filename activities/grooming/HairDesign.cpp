@@ -9,6 +9,7 @@
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
+#include "engine/render/texture.h"
 
 ENG_REGISTER_SCENE(HairDesign);
 
@@ -167,6 +168,11 @@ void HairDesign::confirmStyle() {
         if (eng::Node* node = childByTag(tag)) node->runAction(eng::sequence({eng::fadeOut(1.0f), eng::removeSelf()}));
     }
     for (auto& item : styleItems) item->runAction(eng::sequence({eng::fadeOut(1.0f), eng::removeSelf()}));
+
+    // The chosen style's pictures, decoded in the background before its steps show them.
+    std::vector<std::string> steps;
+    for (int n = 1; n <= int(hairStepTable(chosenStyle).size()) + 1; ++n) steps.push_back(hairStepPicture(chosenStyle, n));
+    eng::TextureCache::shared().want(steps);
 
     // While this wait runs, nothing in the play area reacts.
     background->runAction(eng::sequence({eng::delayTime(1.0f), eng::callFunc([this] { setTool(); })}));

@@ -1,8 +1,12 @@
 #include "engine/render/null_renderer.h"
 
+#include "engine/render/texture.h"
+
 namespace eng {
 
-void NullRenderer::beginFrame(Size, Size) {
+void NullRenderer::beginFrame(Size design, Size) {
+    bounds_ = design;
+    boundsStack_.clear();
     drawCalls_ = quads_ = 0;
     batchOpen_ = false;
 }
@@ -13,8 +17,9 @@ void NullRenderer::endFrame() {
     lastQuads_ = quads_;
 }
 
-void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex*, size_t quadCount) {
+void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
     if (quadCount == 0) return;
+    if (quadCount == 1 && vertices && quadOutside(vertices, bounds_.width, bounds_.height)) return;
     if (!batchOpen_ || texture != batchTexture_ || !(blend == batchBlend_)) {
         flush();
         batchOpen_ = true;
@@ -29,9 +34,18 @@ void NullRenderer::flush() {
     batchOpen_ = false;
 }
 
-void NullRenderer::beginTarget(Texture&) { flush(); }
+void NullRenderer::beginTarget(Texture& target) {
+    flush();
+    boundsStack_.push_back(bounds_);
+    bounds_ = target.size();
+}
 void NullRenderer::clearTarget(Color4F) {}
-void NullRenderer::endTarget() { flush(); }
+void NullRenderer::endTarget() {
+    flush();
+    if (boundsStack_.empty()) return;
+    bounds_ = boundsStack_.back();
+    boundsStack_.pop_back();
+}
 bool NullRenderer::readTarget(Texture&, Image&) { return false; }
 bool NullRenderer::readFrame(Image&) { return false; }
 

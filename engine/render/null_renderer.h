@@ -1,5 +1,7 @@
 #pragma once
 // Draws nothing but counts batches exactly as the GL backend would.
+#include <vector>
+
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -19,6 +21,9 @@ public:
     bool readFrame(Image& out) override;
 
 private:
+    // The area being drawn (the design area, or a canvas), for leaving out quads beyond it.
+    Size bounds_;
+    std::vector<Size> boundsStack_;
     const Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     bool batchOpen_ = false;

@@ -29,4 +29,16 @@ void makeQuad(Vertex out[4], const Affine& t, Size size, bool flipX, bool flipY,
     put(out[3], t.tx + ax + cy, t.ty + bx + dy, u1, vTop);
 }
 
+bool quadOutside(const Vertex q[4], float w, float h) {
+    if (w <= 0 || h <= 0) return false;  // no area known yet: draw as asked
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = q[i].x < x0 ? q[i].x : x0;
+        x1 = q[i].x > x1 ? q[i].x : x1;
+        y0 = q[i].y < y0 ? q[i].y : y0;
+        y1 = q[i].y > y1 ? q[i].y : y1;
+    }
+    return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
+}
+
 }  // namespace eng

@@ -65,6 +65,11 @@ protected:
     int lastDrawCalls_ = 0, lastQuads_ = 0;
 };
 
+// Whether one quad lies wholly outside the target area [0, w] x [0, h] (in target points): it
+// would draw no pixel, so both backends leave it out, and it does not split a batch. False
+// while the area is unknown (w or h not positive).
+bool quadOutside(const Vertex quad[4], float w, float h);
+
 // Builds the quad of a node's picture: size w x h under the node-to-target transform, with flips,
 // tint · opacity premultiplied.
 void makeQuad(Vertex out[4], const Affine& transform, Size size, bool flipX, bool flipY, Color3B tint,

@@ -4,6 +4,9 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 
@@ -14,6 +17,11 @@ Texture::Texture(Image image, std::string name) : image_(std::move(image)), name
 void Texture::replaceImage(Image image) {
     image_ = std::move(image);
     ++version;
+}
+
+void Texture::setPage(std::shared_ptr<Texture> page, Rect uv) {
+    page_ = std::move(page);
+    pageUV_ = uv;
 }
 
 namespace {
@@ -63,6 +71,13 @@ TextureCache::~TextureCache() {
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
+    if (pageOf_.count(name)) {
+        if (auto member = pageMember(name)) {
+            textures_[name] = member;
+            return member;
+        }
+        // A member that could not be packed (unreadable) is reported as any picture is.
+    }
     Image img;
     std::string error;
     const std::string path = Files::assetPath(name);
@@ -103,6 +118,8 @@ std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
 void TextureCache::clear() {
     textures_.clear();
     reported_.clear();
+    livePages_.clear();
+    memberRects_.clear();
     // What is still wanted is read afresh, in the background.
     const std::vector<std::string> wanted(wanted_.begin(), wanted_.end());
     prefetch(wanted);
@@ -142,6 +159,19 @@ void TextureCache::workerLoop() {
         lock.unlock();
         Image img;
         std::string error;
+        if (!job.members.empty()) {
+            std::vector<std::pair<std::string, Image>> members;
+            for (const auto& [name, path] : job.members) {
+                Image m;
+                if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
+            }
+            PackedPage packed = pack(std::move(members));
+            lock.lock();
+            running_.erase(job.name);
+            if (!stopping_) packed_[job.name] = std::move(packed);
+            done_.notify_all();
+            continue;
+        }
         // A file that cannot be read is left to get(), which logs it and shows the placeholder.
         const bool ok = loadPNG(job.path, img, error);
         lock.lock();
@@ -153,18 +183,45 @@ void TextureCache::workerLoop() {
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
     wanted_ = std::set<std::string>(names.begin(), names.end());
+    {
+        std::lock_guard lock(mutex_);
+        // A page stays wanted while one of its members is.
+        auto pageWanted = [this](const std::string& page) {
+            for (const auto& m : pages_[page])
+                if (wanted_.count(m)) return true;
+            return false;
+        };
+        std::erase_if(queue_, [&](const Job& j) {
+            return j.members.empty() ? !wanted_.count(j.name) : !pageWanted(j.name);
+        });
+        std::erase_if(decoded_, [this](const auto& kv) { return !wanted_.count(kv.first); });
+        std::erase_if(packed_, [&](const auto& kv) { return !pageWanted(kv.first); });
+    }
+    queueWanted();
+}
+
+void TextureCache::want(const std::vector<std::string>& names) {
+    wanted_.insert(names.begin(), names.end());
+    queueWanted();
+}
+
+void TextureCache::queueWanted() {
     std::vector<Job> jobs;
+    std::set<std::string> pages;
     for (const auto& name : wanted_) {
         if (textures_.count(name)) continue;
+        if (auto p = pageOf_.find(name); p != pageOf_.end()) {
+            if (!livePages_[p->second].expired()) continue;  // members come from it at no cost
+            if (pages.insert(p->second).second) jobs.push_back(pageJob(p->second));
+            continue;
+        }
         const std::string path = Files::assetPath(name);
-        if (!path.empty() && Files::exists(path)) jobs.push_back({name, path});
+        if (!path.empty() && Files::exists(path)) jobs.push_back({name, path, {}});
     }
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(queue_, [this](const Job& j) { return !wanted_.count(j.name); });
-        std::erase_if(decoded_, [this](const auto& kv) { return !wanted_.count(kv.first); });
         for (auto& job : jobs) {
-            if (decoded_.count(job.name) || running_.count(job.name)) continue;
+            if (decoded_.count(job.name) || packed_.count(job.name) || running_.count(job.name)) continue;
             bool queued = false;
             for (const Job& q : queue_) queued = queued || q.name == job.name;
             if (!queued) queue_.push_back(std::move(job));
@@ -190,6 +247,15 @@ bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
 std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount) {
     std::vector<std::shared_ptr<Texture>> out;
     std::lock_guard lock(mutex_);
+    while (out.size() < maxCount && !packed_.empty()) {
+        auto node = packed_.extract(packed_.begin());
+        auto page = adoptPage(node.key(), std::move(node.mapped()));
+        // Its members are cached now, held by the cache while wanted.
+        for (const auto& m : pages_[node.key()])
+            if (!textures_.count(m))
+                if (auto t = memberOf(page, m)) textures_[m] = t;
+        out.push_back(std::move(page));
+    }
     while (out.size() < maxCount && !decoded_.empty()) {
         auto node = decoded_.extract(decoded_.begin());
         if (textures_.count(node.key())) continue;
@@ -202,13 +268,14 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
 
 size_t TextureCache::pendingDecodes() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + running_.size() + decoded_.size();
+    return queue_.size() + running_.size() + decoded_.size() + packed_.size();
 }
 
 size_t TextureCache::decodedBytes() const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
     for (const auto& [name, img] : decoded_) n += img.rgba.size();
+    for (const auto& [name, page] : packed_) n += page.image.rgba.size();
     return n;
 }
 
@@ -226,7 +293,112 @@ std::vector<std::string> TextureCache::names() const {
 size_t TextureCache::bytes() const {
     size_t n = 0;
     for (const auto& [name, t] : textures_) n += t->image().rgba.size();
+    for (const auto& [name, weak] : livePages_)
+        if (auto page = weak.lock()) n += page->image().rgba.size();
     return n;
+}
+
+// --- shared pages ---
+
+void TextureCache::definePage(const std::string& page, const std::vector<std::string>& members) {
+    pages_[page] = members;
+    for (const auto& m : members) pageOf_[m] = page;
+}
+
+TextureCache::Job TextureCache::pageJob(const std::string& page) const {
+    Job job{page, {}, {}};
+    for (const auto& m : pages_.at(page)) {
+        const std::string path = Files::assetPath(m);
+        if (!path.empty() && Files::exists(path)) job.members.emplace_back(m, path);
+    }
+    return job;
+}
+
+TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, Image>> members) {
+    // Shelves, tallest first, two transparent pixels between pictures so filtering never bleeds.
+    constexpr int kGap = 2;
+    std::sort(members.begin(), members.end(),
+              [](const auto& a, const auto& b) { return a.second.height > b.second.height; });
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> at;
+    int x = 0, y = 0, shelf = 0, width = 0;
+    for (const auto& [name, img] : members) {
+        if (x > 0 && x + img.width > kPageWidth) {
+            x = 0;
+            y += shelf + kGap;
+            shelf = 0;
+        }
+        at.push_back({x, y});
+        x += img.width + kGap;
+        width = std::max(width, x - kGap);
+        shelf = std::max(shelf, img.height);
+    }
+    PackedPage out;
+    out.image.width = std::max(1, width);
+    out.image.height = std::max(1, y + shelf);
+    out.image.rgba.assign(size_t(out.image.width) * size_t(out.image.height) * 4, 0);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Image& img = members[i].second;
+        const size_t row = size_t(img.width) * 4;
+        for (int r = 0; r < img.height; ++r)
+            std::memcpy(&out.image.rgba[(size_t(at[i].y + r) * size_t(out.image.width) + size_t(at[i].x)) * 4],
+                        &img.rgba[size_t(r) * row], row);
+        out.rects[members[i].first] = Rect(float(at[i].x), float(at[i].y), float(img.width), float(img.height));
+    }
+    return out;
+}
+
+std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, PackedPage packed) {
+    auto tex = std::make_shared<Texture>(std::move(packed.image), page);
+    for (const auto& [name, rect] : packed.rects) memberRects_[name] = rect;
+    livePages_[page] = tex;
+    return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::memberOf(const std::shared_ptr<Texture>& page, const std::string& name) const {
+    auto r = memberRects_.find(name);
+    if (!page || r == memberRects_.end()) return nullptr;
+    const Rect& px = r->second;
+    Image size;
+    size.width = int(px.size.width);
+    size.height = int(px.size.height);
+    auto tex = std::make_shared<Texture>(std::move(size), name);
+    const float w = float(page->width()), h = float(page->height());
+    tex->setPage(page, Rect(px.origin.x / w, px.origin.y / h, px.size.width / w, px.size.height / h));
+    return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::pageMember(const std::string& name) {
+    const std::string& page = pageOf_.at(name);
+    std::shared_ptr<Texture> tex = livePages_[page].lock();
+    if (!tex) {
+        PackedPage packed;
+        bool ready = false;
+        {
+            std::unique_lock lock(mutex_);
+            std::erase_if(queue_, [&](const Job& j) { return j.name == page; });
+            done_.wait(lock, [&] { return !running_.count(page); });
+            if (auto it = packed_.find(page); it != packed_.end()) {
+                packed = std::move(it->second);
+                packed_.erase(it);
+                ready = true;
+            }
+        }
+        if (!ready) {
+            // Not packed ahead: pack it here, once, for all its members.
+            std::vector<std::pair<std::string, Image>> members;
+            std::string error;
+            for (const auto& [m, path] : pageJob(page).members) {
+                Image img;
+                if (loadPNG(path, img, error)) members.emplace_back(m, std::move(img));
+            }
+            packed = pack(std::move(members));
+        }
+        tex = adoptPage(page, std::move(packed));
+    }
+    return memberOf(tex, name);
 }
 
 }  // namespace eng

@@ -41,10 +41,20 @@ public:
     // sprite showing it (or another canvas replaying it) draws it.
     std::function<void()> rebuild;
 
+    // A picture packed into a shared page has no pixels of its own (only its size): it is drawn
+    // from the page's texture, through pageUV (u and v of its top-left corner, then its extent).
+    void setPage(std::shared_ptr<Texture> page, Rect uv);
+    const std::shared_ptr<Texture>& page() const { return page_; }
+    const Rect& pageUV() const { return pageUV_; }
+    // What a draw call binds: the page, or this texture itself.
+    const Texture* drawTexture() const { return page_ ? page_.get() : this; }
+
 private:
     Image image_;
     std::string name_;
     bool placeholder_ = false;
+    std::shared_ptr<Texture> page_;
+    Rect pageUV_;
 };
 
 class TextureCache {
@@ -70,6 +80,8 @@ public:
     // get() then takes a finished one at no cost, or waits for one being decoded. Each call
     // replaces the wanted set; decodes of pictures no longer wanted are dropped.
     void prefetch(const std::vector<std::string>& names);
+    // Adds to the wanted set (a scene that knows what it will show next within itself).
+    void want(const std::vector<std::string>& names);
     // Engine thread, once a frame: up to maxCount finished decodes become cached textures, kept
     // while wanted; returned so the renderer can upload them a few at a time.
     std::vector<std::shared_ptr<Texture>> adoptDecoded(size_t maxCount);
@@ -81,8 +93,15 @@ public:
     void waitForDecodes();
     bool isWanted(const std::string& name) const { return wanted_.count(name) > 0; }
 
+    // Pictures shown side by side share one page: one texture for all of them, so a run of them
+    // draws in one call. The members are decoded and packed together (ahead, when wanted).
+    void definePage(const std::string& page, const std::vector<std::string>& members);
+    static constexpr int kPageWidth = 2048;
+
 private:
     void startWorkers();
+    // Queues the wanted pictures not cached, decoded or being decoded yet.
+    void queueWanted();
     void workerLoop();
     // A finished or running decode of name, taken out of the background queue (engine thread).
     bool takeFromWorkers(const std::string& name, Image& out);
@@ -93,7 +112,24 @@ private:
 
     struct Job {
         std::string name, path;
+        std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
     };
+    struct PackedPage {
+        Image image;
+        std::map<std::string, Rect> rects;  // members, in the page's pixels (top row first)
+    };
+    static PackedPage pack(std::vector<std::pair<std::string, Image>> members);
+    Job pageJob(const std::string& page) const;
+    // The member's texture, from its live page, a page packed ahead, or packed now.
+    std::shared_ptr<Texture> pageMember(const std::string& name);
+    std::shared_ptr<Texture> adoptPage(const std::string& page, PackedPage packed);
+    std::shared_ptr<Texture> memberOf(const std::shared_ptr<Texture>& page, const std::string& name) const;
+
+    std::map<std::string, std::string> pageOf_;
+    std::map<std::string, std::vector<std::string>> pages_;
+    std::map<std::string, std::weak_ptr<Texture>> livePages_;
+    std::map<std::string, Rect> memberRects_;
+    std::map<std::string, PackedPage> packed_;  // pages packed by the workers, not adopted yet
     mutable std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<Job> queue_;

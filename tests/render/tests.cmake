@@ -8,3 +8,17 @@ set_tests_properties(render_broken_shader_exits PROPERTIES ENVIRONMENT "MP_GL_BR
 
 # The desktop host's event translation runs in-process without a window.
 target_sources(mandapora_tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/desktop/desktop_events.cpp)
+
+# Without GL the headless host says so once and runs on the null renderer; a shot then fails
+# plainly instead of writing a blank picture.
+add_test(NAME render_no_gl_falls_back
+    COMMAND ${CMAKE_COMMAND}
+        "-DCMD=$<TARGET_FILE:mandapora>;--headless;--script;${CMAKE_CURRENT_LIST_DIR}/wait.txt;--assets;${CMAKE_CURRENT_LIST_DIR};--data-dir;${CMAKE_CURRENT_BINARY_DIR}/no-gl-data"
+        -DCODE=0 "-DMATCH=drawing with the null renderer" -DONCE=1
+        -P ${CMAKE_CURRENT_LIST_DIR}/expect_exit.cmake)
+add_test(NAME render_no_gl_shot_fails
+    COMMAND ${CMAKE_COMMAND}
+        "-DCMD=$<TARGET_FILE:mandapora>;--headless;--script;${CMAKE_CURRENT_LIST_DIR}/shot.txt;--assets;${CMAKE_CURRENT_LIST_DIR};--data-dir;${CMAKE_CURRENT_BINARY_DIR}/no-gl-shot-data"
+        -DCODE=1 "-DMATCH=null renderer has no pixels"
+        -P ${CMAKE_CURRENT_LIST_DIR}/expect_exit.cmake)
+set_tests_properties(render_no_gl_falls_back render_no_gl_shot_fails PROPERTIES ENVIRONMENT "MP_NO_GL=1;SDL_AUDIODRIVER=dummy")

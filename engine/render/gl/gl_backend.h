@@ -74,6 +74,8 @@ private:
     void bindWindow();
     void drawDeferredFrame();
     Slot& ensureUploaded(const Texture& texture);
+    // A single quad wholly beyond the current target draws nothing.
+    bool outsideTarget(const Vertex* quad) const;
     Slot& ensureTarget(Texture& texture);
     void applyProjection(const Projection& p);
     void sweepDeadTextures();

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -128,6 +129,11 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
     fail = GLFailure::NoContext;
     if (width <= 0 || height <= 0) {
         log("GL: headless drawing needs a positive size, got %dx%d", width, height);
+        return nullptr;
+    }
+    // MP_NO_GL=1 forces the fallback: a machine whose GL misbehaves still runs scripts.
+    if (const char* off = std::getenv("MP_NO_GL"); off && *off && std::strcmp(off, "0") != 0) {
+        log("GL: headless drawing switched off (MP_NO_GL)");
         return nullptr;
     }
     std::string why;

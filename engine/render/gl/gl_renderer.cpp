@@ -233,6 +233,7 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     if (quadCount == 0 || !vertices) return;
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
+    if (quadCount == 1 && outsideTarget(vertices)) return;
     if (deferFrames_ && inFrame_ && targets_.empty()) {
         // Batches split exactly where drawing them now would split them.
         if (!frameBatchOpen_ || frameBatches_.back().texture != texture || !(frameBatches_.back().blend == blend)) {
@@ -250,6 +251,12 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     batchTexture_ = texture;
     batchBlend_ = blend;
     batch_.insert(batch_.end(), vertices, vertices + quadCount * 4);
+}
+
+bool GLRenderer::outsideTarget(const Vertex* quad) const {
+    // The window's area is the design area; a canvas is one pixel a point.
+    if (targets_.empty()) return quadOutside(quad, frameDesign_.width, frameDesign_.height);
+    return quadOutside(quad, float(viewW_), float(viewH_));
 }
 
 void GLRenderer::flush() {

@@ -1,0 +1,113 @@
+// Pictures decoded ahead on the worker threads: taken by get() without decoding on the engine
+// thread, adopted a few a frame, kept while wanted, released with the scene that used them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/base/files.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+#include "engine/scene/stage.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace eng;
+
+class Prefetch : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        assets = tempDir + "assets/";
+        std::filesystem::create_directories(assets);
+        Files::setAssetDir(assets);
+        TextureCache::shared().prefetch({});
+        TextureCache::shared().clear();
+    }
+    void TearDown() override {
+        TextureCache::shared().prefetch({});
+        TextureCache::shared().waitForDecodes();
+        TextureCache::shared().clear();
+        EngineTest::TearDown();
+    }
+    void picture(const std::string& name, int w, int h) {
+        Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(size_t(w) * size_t(h) * 4, 200);
+        ASSERT_TRUE(savePNG(img, assets + name));
+    }
+    std::string assets;
+};
+
+TEST_F(Prefetch, APictureDecodedAheadIsTakenWithoutReadingItsFileAgain) {
+    picture("ahead.png", 30, 20);
+    TextureCache::shared().prefetch({"ahead.png"});
+    TextureCache::shared().waitForDecodes();
+    // Gone from the disk: only the background decode can still give the real picture.
+    std::filesystem::remove(assets + "ahead.png");
+    auto tex = TextureCache::shared().get("ahead.png");
+    EXPECT_FALSE(tex->isPlaceholder());
+    EXPECT_EQ(tex->size(), Size(30, 20));
+    EXPECT_EQ(logCount("ahead.png"), 0);
+}
+
+TEST_F(Prefetch, FinishedDecodesBecomeTexturesAFewAFrame) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) {
+        names.push_back("p" + std::to_string(i) + ".png");
+        picture(names.back(), 8, 8);
+    }
+    TextureCache::shared().prefetch(names);
+    TextureCache::shared().waitForDecodes();
+    EXPECT_EQ(TextureCache::shared().count(), 0u);
+    step();
+    EXPECT_EQ(TextureCache::shared().count(), Stage::kUploadsPerFrame);
+    step(3);
+    EXPECT_EQ(TextureCache::shared().count(), 5u);
+    EXPECT_EQ(TextureCache::shared().pendingDecodes(), 0u);
+}
+
+TEST_F(Prefetch, ASceneChangeReleasesWhatNothingHoldsButKeepsWhatIsWanted) {
+    picture("old.png", 8, 8);
+    picture("next.png", 8, 8);
+    auto scene = runScene();
+    scene->addChild(Sprite::create("old.png"));
+    TextureCache::shared().prefetch({"next.png"});
+    TextureCache::shared().waitForDecodes();
+    step();
+    ASSERT_EQ(TextureCache::shared().count(), 2u);
+
+    scene.reset();
+    Stage::shared().replaceScene(Scene::create());
+    step();
+    const auto names = TextureCache::shared().names();
+    EXPECT_EQ(names, std::vector<std::string>{"next.png"});
+    // No longer wanted and held by nothing: the next change lets it go too.
+    TextureCache::shared().prefetch({});
+    Stage::shared().replaceScene(Scene::create());
+    step();
+    EXPECT_EQ(TextureCache::shared().count(), 0u);
+}
+
+TEST_F(Prefetch, EmptyingTheCacheReadsWantedPicturesAfresh) {
+    picture("again.png", 8, 8);
+    TextureCache::shared().prefetch({"again.png"});
+    TextureCache::shared().waitForDecodes();
+    step();
+    ASSERT_EQ(TextureCache::shared().get("again.png")->size(), Size(8, 8));
+    picture("again.png", 16, 4);  // the file changed on disk
+    TextureCache::shared().clear();
+    TextureCache::shared().waitForDecodes();
+    EXPECT_EQ(TextureCache::shared().get("again.png")->size(), Size(16, 4));
+}
+
+TEST_F(Prefetch, AnUnreadableWantedPictureStillGetsItsPlaceholderAndOneLogLine) {
+    std::vector<uint8_t> junk{1, 2, 3, 4};
+    ASSERT_TRUE(Files::writeFileAtomic(assets + "broken.png", junk.data(), junk.size()));
+    TextureCache::shared().prefetch({"broken.png", "missing.png"});
+    TextureCache::shared().waitForDecodes();
+    EXPECT_TRUE(TextureCache::shared().get("broken.png")->isPlaceholder());
+    EXPECT_TRUE(TextureCache::shared().get("missing.png")->isPlaceholder());
+    EXPECT_EQ(logCount("broken.png"), 1);
+    EXPECT_EQ(logCount("missing.png"), 1);
+}
