@@ -49,8 +49,13 @@ public:
     // The last finished frame of the window, or false when there are no pixels.
     virtual bool readFrame(Image& out) = 0;
 
-    // Makes the backend object of a picture now (an upload), so its first draw costs nothing more.
-    virtual void prepareTexture(const Texture& texture) { (void)texture; }
+    // Uploads a picture ahead of its first draw, a band of rows at a time: at most about
+    // budgetBytes now (taken off the budget). True once the whole picture is up.
+    virtual bool prepareTexture(const Texture& texture, size_t& budgetBytes) {
+        (void)texture;
+        (void)budgetBytes;
+        return true;
+    }
     // Forgets backend objects of a texture that is going away.
     virtual void releaseTexture(Texture& texture) { (void)texture; }
     // Drops every backend object and rebuilds it from what is kept (losing the GL context).

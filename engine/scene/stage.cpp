@@ -1,6 +1,7 @@
 #include "engine/scene/stage.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/base/log.h"
 #include "engine/input/input.h"
@@ -38,6 +39,7 @@ struct Stage::Impl {
     std::vector<Tracked> tracked;
     InputDispatcher input;
     std::function<void(Scene&)> enterHook;
+    std::deque<std::weak_ptr<const Texture>> uploads;  // decoded ahead, not on the GPU yet
 
     void entered(Scene& s) {
         if (enterHook) enterHook(s);
@@ -77,6 +79,7 @@ void Stage::reset() {
     im.tracked.clear();
     im.input.setEnabled(true);
     im.enterHook = nullptr;
+    im.uploads.clear();
     designSize_ = {768, 1024};
     paused_ = ended_ = false;
     time_ = 0;
@@ -205,10 +208,16 @@ void Stage::step(float dt) {
     im.runningTasks.clear();
     im.release();
 
-    // Pictures decoded ahead on the workers: a few become textures and are uploaded each frame.
+    // Pictures decoded ahead on the workers: a few become textures and are uploaded, a band at a
+    // time, each frame.
     if (!paused_) {
-        for (const auto& t : TextureCache::shared().adoptDecoded(kUploadsPerFrame))
-            if (renderer_) renderer_->prepareTexture(*t);
+        for (const auto& t : TextureCache::shared().adoptDecoded(kUploadsPerFrame)) im.uploads.push_back(t);
+        size_t budget = kUploadBytesPerFrame;
+        while (!im.uploads.empty() && budget > 0) {
+            auto t = im.uploads.front().lock();
+            if (t && renderer_ && !renderer_->prepareTexture(*t, budget)) break;
+            im.uploads.pop_front();
+        }
     }
 
     im.input.deliver();

@@ -88,8 +88,10 @@ public:
     double time() const { return time_; }
     uint64_t frameCount() const { return frames_; }
 
-    // Pictures decoded ahead become textures and are uploaded at most this many a frame.
+    // Pictures decoded ahead become textures at most this many a frame, and are uploaded in
+    // bands of rows, about this many bytes a frame, so no frame pays for a whole picture.
     static constexpr size_t kUploadsPerFrame = 2;
+    static constexpr size_t kUploadBytesPerFrame = 1 << 20;
 
     // Thread-safe: runs fn on the engine thread at the start of the next frame.
     void post(std::function<void()> fn);

@@ -29,7 +29,7 @@ public:
     void endTarget() override;
     bool readTarget(Texture& target, Image& out) override;
     bool readFrame(Image& out) override;
-    void prepareTexture(const Texture& texture) override;
+    bool prepareTexture(const Texture& texture, size_t& budgetBytes) override;
     void releaseTexture(Texture& texture) override;
     void loseContext() override;
 
@@ -53,6 +53,7 @@ private:
         GLuint tex = 0, fbo = 0;
         uint32_t version = 0;
         int width = 0, height = 0;
+        int rowsDone = 0;  // of an upload done in bands; version is set once all are up
     };
     struct Projection {
         float sx, sy, ox, oy;
@@ -74,6 +75,7 @@ private:
     void bindWindow();
     void drawDeferredFrame();
     Slot& ensureUploaded(const Texture& texture);
+    Slot& newSlot(const Texture& texture);
     // A single quad wholly beyond the current target draws nothing.
     bool outsideTarget(const Vertex* quad) const;
     Slot& ensureTarget(Texture& texture);

@@ -311,24 +311,7 @@ GLRenderer::Slot* GLRenderer::slotFor(const Texture& texture) {
 GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
     Slot* found = slotFor(texture);
     if (found && found->version == texture.version) return *found;
-    if (!found) {
-        uint32_t index;
-        if (!freeSlots_.empty()) {
-            index = freeSlots_.back();
-            freeSlots_.pop_back();
-        } else {
-            index = uint32_t(slots_.size());
-            slots_.emplace_back();
-        }
-        Slot& s = slots_[index];
-        s = Slot{};
-        s.owner = &texture;
-        s.alive = texture.weak_from_this();
-        s.tracked = !s.alive.expired();
-        glGenTextures(1, &s.tex);
-        const_cast<Texture&>(texture).handle = index + 1;
-        found = &s;
-    }
+    if (!found) found = &newSlot(texture);
     Slot& s = *found;
     const Image& img = texture.image();
     glBindTexture(GL_TEXTURE_2D, s.tex);
@@ -468,12 +451,58 @@ bool GLRenderer::readFrame(Image& out) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void GLRenderer::prepareTexture(const Texture& texture) {
+GLRenderer::Slot& GLRenderer::newSlot(const Texture& texture) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s = Slot{};
+    s.owner = &texture;
+    s.alive = texture.weak_from_this();
+    s.tracked = !s.alive.expired();
+    glGenTextures(1, &s.tex);
+    const_cast<Texture&>(texture).handle = index + 1;
+    return s;
+}
+
+bool GLRenderer::prepareTexture(const Texture& texture, size_t& budgetBytes) {
     makeCurrent();
-    if (!init() || texture.image().empty()) return;
+    const Image& img = texture.image();
+    if (!init() || img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return true;
+    Slot* found = slotFor(texture);
+    if (found && found->version == texture.version) return true;
     // Uploading rebinds the texture unit: whatever is batched goes out first.
     flush();
-    ensureUploaded(texture);
+    if (!found || found->width != img.width || found->height != img.height) {
+        if (!found) found = &newSlot(texture);
+        glBindTexture(GL_TEXTURE_2D, found->tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        found->width = img.width;
+        found->height = img.height;
+        found->rowsDone = 0;
+        found->version = 0;
+    }
+    Slot& s = *found;
+    glBindTexture(GL_TEXTURE_2D, s.tex);
+    boundTex_ = s.tex;
+    const size_t row = size_t(img.width) * 4;
+    const int rows = std::min(img.height - s.rowsDone, std::max(1, int(budgetBytes / row)));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, s.rowsDone, img.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    &img.rgba[size_t(s.rowsDone) * row]);
+    s.rowsDone += rows;
+    budgetBytes -= std::min(budgetBytes, size_t(rows) * row);
+    if (s.rowsDone < img.height) return false;
+    s.version = texture.version;
+    return true;
 }
 
 void GLRenderer::releaseTexture(Texture& texture) {
