@@ -1,5 +1,9 @@
 #include "engine/render/texture.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,7 +61,15 @@ Image placeholderImage() {
 }  // namespace
 
 TextureCache& TextureCache::shared() {
-    static TextureCache* c = new TextureCache;
+    static TextureCache* c = [] {
+#if defined(__GLIBC__)
+        // Pictures are large and come and go with every scene. glibc would soon serve them from
+        // its heaps (it raises its threshold after the first large free), where the holes they
+        // leave keep the process growing; mapped straight from the system, they are given back.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+        return new TextureCache;
+    }();
     return *c;
 }
 
