@@ -19,6 +19,21 @@ void Texture::replaceImage(Image image) {
     ++version;
 }
 
+void Texture::dropPixels() {
+    if (!reloadable_ || dropped_) return;
+    std::vector<uint8_t>().swap(image_.rgba);
+    dropped_ = true;
+}
+
+bool Texture::reloadPixels(Image& out) const {
+    std::string error;
+    if (!loadPNG(Files::assetPath(name_), out, error) || out.width != image_.width || out.height != image_.height) {
+        log("picture %s cannot be read again after a lost context: %s", name_.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 void Texture::setPage(std::shared_ptr<Texture> page, Rect uv) {
     page_ = std::move(page);
     pageUV_ = uv;
@@ -93,6 +108,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     }
     if (!img.empty()) {
         tex = std::make_shared<Texture>(std::move(img), name);
+        tex->setReloadable(true);
     } else {
         if (!reported_[name]) {
             reported_[name] = true;
@@ -261,6 +277,7 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
         // A decode that was under way when its scene stopped wanting it: nothing would hold it.
         if (textures_.count(node.key()) || !wanted_.count(node.key())) continue;
         auto tex = std::make_shared<Texture>(std::move(node.mapped()), node.key());
+        tex->setReloadable(true);
         textures_[node.key()] = tex;
         out.push_back(std::move(tex));
     }
@@ -293,9 +310,11 @@ std::vector<std::string> TextureCache::names() const {
 
 size_t TextureCache::bytes() const {
     size_t n = 0;
-    for (const auto& [name, t] : textures_) n += t->image().rgba.size();
+    // What the pictures take wherever they are now, in memory or (pixels dropped) on the GPU.
+    auto size = [](const Texture& t) { return t.page() ? size_t(0) : size_t(t.width()) * size_t(t.height()) * 4; };
+    for (const auto& [name, t] : textures_) n += size(*t);
     for (const auto& [name, weak] : livePages_)
-        if (auto page = weak.lock()) n += page->image().rgba.size();
+        if (auto page = weak.lock()) n += size(*page);
     return n;
 }
 

@@ -41,6 +41,15 @@ public:
     // sprite showing it (or another canvas replaying it) draws it.
     std::function<void()> rebuild;
 
+    // A picture read from an asset file lets its pixels go once the GPU holds them (the GL
+    // renderer drops them after the upload); after a lost context it is read from its file again.
+    void setReloadable(bool r) { reloadable_ = r; }
+    bool isReloadable() const { return reloadable_; }
+    void dropPixels();
+    bool pixelsDropped() const { return dropped_; }
+    // The file's pixels again, for a renderer whose copy is gone. False when it cannot be read.
+    bool reloadPixels(Image& out) const;
+
     // A picture packed into a shared page has no pixels of its own (only its size): it is drawn
     // from the page's texture, through pageUV (u and v of its top-left corner, then its extent).
     void setPage(std::shared_ptr<Texture> page, Rect uv);
@@ -53,6 +62,7 @@ private:
     Image image_;
     std::string name_;
     bool placeholder_ = false;
+    bool reloadable_ = false, dropped_ = false;
     std::shared_ptr<Texture> page_;
     Rect pageUV_;
 };

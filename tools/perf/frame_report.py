@@ -27,7 +27,7 @@ def pct(values, p):
 
 def plot(frames, out):
     import cairo
-    w, h, left, bottom = 900, 260, 40, 24
+    w, h, left, bottom = 900, 270, 40, 30
     surf = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
     c = cairo.Context(surf)
     c.set_source_rgb(1, 1, 1)
@@ -54,12 +54,16 @@ def plot(frames, out):
     # Scene names where each scene starts.
     c.set_source_rgb(0.2, 0.2, 0.2)
     c.set_font_size(9)
-    last = None
+    last, row = None, 0
     for i, f in enumerate(frames):
         if f[6] != last:
             last = f[6]
-            c.move_to(left + i * sx, h - 6)
-            c.show_text(f[6][:10])
+            # Two rows of names, so scenes that follow each other quickly stay readable.
+            c.move_to(left + i * sx, h - 13 + 9 * row)
+            c.show_text(f[6][:12])
+            row = 1 - row
+    c.move_to(4, 12)
+    c.show_text("engine CPU per frame, clipped at %g ms" % top_ms)
     surf.write_to_png(out)
 
 

@@ -313,7 +313,10 @@ GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
     if (found && found->version == texture.version) return *found;
     if (!found) found = &newSlot(texture);
     Slot& s = *found;
-    const Image& img = texture.image();
+    // Pixels let go after an earlier upload come back from the file (after a lost context).
+    Image reloaded;
+    if (texture.pixelsDropped()) texture.reloadPixels(reloaded);
+    const Image& img = texture.pixelsDropped() ? reloaded : texture.image();
     glBindTexture(GL_TEXTURE_2D, s.tex);
     boundTex_ = s.tex;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -334,6 +337,9 @@ GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
         s.height = h;
     }
     s.version = texture.version;
+    s.rowsDone = s.height;
+    // The GPU holds the picture now; a file-backed one need not keep a second copy.
+    if (sized) const_cast<Texture&>(texture).dropPixels();
     return s;
 }
 
@@ -502,6 +508,7 @@ bool GLRenderer::prepareTexture(const Texture& texture, size_t& budgetBytes) {
     budgetBytes -= std::min(budgetBytes, size_t(rows) * row);
     if (s.rowsDone < img.height) return false;
     s.version = texture.version;
+    const_cast<Texture&>(texture).dropPixels();
     return true;
 }
 
