@@ -291,7 +291,8 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
     }
     while (out.size() < maxCount && !decoded_.empty()) {
         auto node = decoded_.extract(decoded_.begin());
-        if (textures_.count(node.key())) continue;
+        // A decode that was under way when its scene stopped wanting it: nothing would hold it.
+        if (textures_.count(node.key()) || !wanted_.count(node.key())) continue;
         auto tex = std::make_shared<Texture>(std::move(node.mapped()), node.key());
         tex->setReloadable(true);
         textures_[node.key()] = tex;

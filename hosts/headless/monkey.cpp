@@ -14,6 +14,7 @@
 #include "engine/base/registry.h"
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
@@ -254,6 +255,15 @@ private:
         } else {
             frames(1 + below(10));
         }
+        if (chance(10)) look();
+    }
+
+    // The headless GL keeps window frames as batches until they are read: now and then read one,
+    // so the frame really is drawn (and after a lost context, drawn again from scratch).
+    void look() {
+        eng::Renderer* r = Stage::shared().renderer();
+        eng::Image img;
+        if (r && r->hasPixels() && r->readFrame(img)) ++report_.looks;
     }
 
     // As the driver's go: a fade or change under way ends first, so scene changes never stack.
@@ -297,7 +307,8 @@ bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& repo
         << report.spriteTaps << " on sprites), " << report.drags << " drags, " << report.presses << " long presses, "
         << report.mashes << " second fingers, " << report.backKeys << " back keys, " << report.backgrounds
         << " background/foreground pairs (" << report.contextLosses << " losing the GL context), " << report.waits
-        << " waits (" << report.longWaits << " long), " << report.gos << " scene changes by go\n";
+        << " waits (" << report.longWaits << " long), " << report.gos << " scene changes by go, " << report.looks
+        << " frames read back\n";
     out << "monkey: " << report.frames << " frames (" << seconds(report.frames) << " of game time), "
         << report.relaunches << " relaunches after the exit popup's yes\n";
     out << "monkey: scenes visited (game time, visits):\n";
