@@ -86,6 +86,7 @@ TextureCache::~TextureCache() {
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
+    checkAssetDir();
     if (pageOf_.count(name)) {
         if (auto member = pageMember(name)) {
             textures_[name] = member;
@@ -184,7 +185,7 @@ void TextureCache::workerLoop() {
             PackedPage packed = pack(std::move(members));
             lock.lock();
             running_.erase(job.name);
-            if (!stopping_) packed_[job.name] = std::move(packed);
+            if (!stopping_ && job.generation == generation_) packed_[job.name] = std::move(packed);
             done_.notify_all();
             continue;
         }
@@ -192,12 +193,25 @@ void TextureCache::workerLoop() {
         const bool ok = loadPNG(job.path, img, error);
         lock.lock();
         running_.erase(job.name);
-        if (ok && !stopping_) decoded_[job.name] = std::move(img);
+        if (ok && !stopping_ && job.generation == generation_) decoded_[job.name] = std::move(img);
         done_.notify_all();
     }
 }
 
+void TextureCache::checkAssetDir() {
+    if (Files::assetDir() == workDir_) return;
+    workDir_ = Files::assetDir();
+    livePages_.clear();
+    memberRects_.clear();
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    queue_.clear();
+    decoded_.clear();
+    packed_.clear();
+}
+
 void TextureCache::prefetch(const std::vector<std::string>& names) {
+    checkAssetDir();
     wanted_ = std::set<std::string>(names.begin(), names.end());
     {
         std::lock_guard lock(mutex_);
@@ -217,6 +231,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
 }
 
 void TextureCache::want(const std::vector<std::string>& names) {
+    checkAssetDir();
     wanted_.insert(names.begin(), names.end());
     queueWanted();
 }
@@ -232,12 +247,13 @@ void TextureCache::queueWanted() {
             continue;
         }
         const std::string path = Files::assetPath(name);
-        if (!path.empty() && Files::exists(path)) jobs.push_back({name, path, {}});
+        if (!path.empty() && Files::exists(path)) jobs.push_back({name, path, 0, {}});
     }
     {
         std::lock_guard lock(mutex_);
         for (auto& job : jobs) {
             if (decoded_.count(job.name) || packed_.count(job.name) || running_.count(job.name)) continue;
+            job.generation = generation_;
             bool queued = false;
             for (const Job& q : queue_) queued = queued || q.name == job.name;
             if (!queued) queue_.push_back(std::move(job));
@@ -262,6 +278,7 @@ bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
 
 std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount) {
     std::vector<std::shared_ptr<Texture>> out;
+    checkAssetDir();
     std::lock_guard lock(mutex_);
     while (out.size() < maxCount && !packed_.empty()) {
         auto node = packed_.extract(packed_.begin());
@@ -326,7 +343,7 @@ void TextureCache::definePage(const std::string& page, const std::vector<std::st
 }
 
 TextureCache::Job TextureCache::pageJob(const std::string& page) const {
-    Job job{page, {}, {}};
+    Job job{page, {}, 0, {}};
     for (const auto& m : pages_.at(page)) {
         const std::string path = Files::assetPath(m);
         if (!path.empty() && Files::exists(path)) job.members.emplace_back(m, path);

@@ -120,8 +120,14 @@ private:
     std::map<std::string, bool> reported_;
     std::set<std::string> wanted_;
 
+    // Work queued for another asset directory is of no use: dropped when the directory changes.
+    void checkAssetDir();
+    std::string workDir_;
+    uint64_t generation_ = 0;
+
     struct Job {
         std::string name, path;
+        uint64_t generation = 0;
         std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
     };
     struct PackedPage {

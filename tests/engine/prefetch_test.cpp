@@ -111,3 +111,19 @@ TEST_F(Prefetch, AnUnreadableWantedPictureStillGetsItsPlaceholderAndOneLogLine) 
     EXPECT_EQ(logCount("broken.png"), 1);
     EXPECT_EQ(logCount("missing.png"), 1);
 }
+
+TEST_F(Prefetch, DecodesForAnotherAssetDirectoryAreNotUsed) {
+    picture("same.png", 8, 8);
+    TextureCache::shared().prefetch({"same.png"});
+    TextureCache::shared().waitForDecodes();
+    // Another directory whose same.png is a different picture.
+    const std::string other = tempDir + "other/";
+    std::filesystem::create_directories(other);
+    Image img;
+    img.width = 12;
+    img.height = 3;
+    img.rgba.assign(12 * 3 * 4, 90);
+    ASSERT_TRUE(savePNG(img, other + "same.png"));
+    Files::setAssetDir(other);
+    EXPECT_EQ(TextureCache::shared().get("same.png")->size(), Size(12, 3));
+}

@@ -102,7 +102,6 @@ private:
     GLuint boundTex_ = 0;
     BlendFunc boundBlend_;
     bool blendKnown_ = false;
-    int framesSinceSweep_ = 0;
 
     Size frameDesign_;
     bool inFrame_ = false;

@@ -223,10 +223,7 @@ void GLRenderer::endFrame() {
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels.
-    if (++framesSinceSweep_ >= 1) {
-        framesSinceSweep_ = 0;
-        sweepDeadTextures();
-    }
+    sweepDeadTextures();
 }
 
 void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
