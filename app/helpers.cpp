@@ -63,7 +63,9 @@ namespace {
 // U in [0, 1): kept in double, since a float rounds the largest draws up to 1.
 double unitRandom() { return eng::random32() / 4294967296.0; }
 
-// The flower-style emitter both effects start from.
+
+}  // namespace
+
 eng::ParticleSettings flowerSettings() {
     eng::ParticleSettings s;
     s.totalParticles = 500;
@@ -94,8 +96,6 @@ eng::ParticleSettings flowerSettings() {
     s.positions = eng::ParticlePositions::Free;
     return s;
 }
-
-}  // namespace
 
 eng::Ref<eng::ParticleEmitter> createFlowerEmitter() { return eng::ParticleEmitter::create(flowerSettings()); }
 

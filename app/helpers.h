@@ -21,6 +21,8 @@ void TapButton();
 void setParticle(eng::Node* parent, eng::Vec2 point, bool celebrate);
 // The flower-style emitter (500 particles, gravity mode) with the base settings both effects and
 // the title trail start from; no texture, not placed, not added.
+// The flower-style settings both particle effects start from, and an emitter made with them.
+eng::ParticleSettings flowerSettings();
 eng::Ref<eng::ParticleEmitter> createFlowerEmitter();
 
 // Whether the stage would take a scene change now (no fade running, none pending). Building a

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/helpers.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/particles/emitter.h"
@@ -38,25 +39,10 @@ Ref<Texture> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return std::make_shared<Texture>(std::move(img), "bench");
 }
 
-// The flower-style settings the game fires, endless so the live ones stay full.
+// The game's flower-style settings, with the celebration's spin.
 ParticleSettings flower(float duration) {
-    ParticleSettings ps;
-    ps.totalParticles = 500;
+    ParticleSettings ps = flowerSettings();
     ps.duration = duration;
-    ps.speed = 80;
-    ps.speedVar = 10;
-    ps.radialAccel = -60;
-    ps.tangentialAccel = 15;
-    ps.angle = 90;
-    ps.angleVar = 360;
-    ps.life = 4;
-    ps.lifeVar = 1;
-    ps.startSize = 30;
-    ps.startSizeVar = 10;
-    ps.emissionRate = 125;
-    ps.startColor = {0.5f, 0.5f, 0.5f, 1};
-    ps.startColorVar = {0.5f, 0.5f, 0.5f, 0.5f};
-    ps.endColor = {0, 0, 0, 1};
     ps.startSpinVar = 180;
     return ps;
 }
