@@ -6,6 +6,7 @@
 
 namespace eng {
 class ParticleEmitter;
+struct ParticleSettings;
 }
 
 // Creates a sprite from the picture, adds it to parent at zOrder, then sets position and scale.
