@@ -8,7 +8,7 @@ import math
 
 import cairo
 
-from gfx import (P, VARIANTS, Pic, alpha, bead_line, circle, curve_pts, ellipse, fill, flower,
+from gfx import (blush, cut_out, P, VARIANTS, Pic, alpha, bead_line, circle, curve_pts, ellipse, fill, flower,
                  jewel, marigold, paint, poly, radgrad, lingrad, rrect, shade, shine, smooth,
                  star_path, stroke, heart_path, drop_path)
 
@@ -89,18 +89,8 @@ def draw_face(ctx, eyes_open=True):
     ctx.set_source(radgrad(388, 905, 20, 95, [(0, shade(SKIN, 0.12)), (1, SKIN)]))
     ctx.fill_preserve()
     stroke(ctx, SKIN_LINE, 2.5)
-    # blush
-    for x in (343, 433):
-        ctx.set_source(radgrad(x, 874, 0, 17, [(0, (1, 0.45, 0.5, 0.45)), (1, (1, 0.45, 0.5, 0))]))
-        circle(ctx, x, 874, 17)
-        ctx.fill()
-    # eye holes
-    ctx.save()
-    ctx.set_operator(cairo.OPERATOR_CLEAR)
-    for x, y in EYES:
-        eye_path(ctx, x, y)
-        ctx.fill()
-    ctx.restore()
+    blush(ctx, (343, 433), 874, 17, (1, 0.45, 0.5), 0.45)
+    cut_out(ctx, eye_path, EYES)
     # liner and lashes
     for i, (x, y) in enumerate(EYES):
         s = -1 if i == 0 else 1

@@ -237,6 +237,24 @@ def radgrad(x, y, r0, r1, stops, x1=None, y1=None):
     return g
 
 
+
+def blush(ctx, xs, y, r, rgb, a):
+    """Soft round cheek colour centred at each x."""
+    for x in xs:
+        ctx.set_source(radgrad(x, y, 0, r, [(0, (*rgb, a)), (1, (*rgb, 0))]))
+        circle(ctx, x, y, r)
+        ctx.fill()
+
+
+def cut_out(ctx, shape, points):
+    """Clears each shape: faces leave their eyes open so the eyeballs below show through."""
+    ctx.save()
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
+    for x, y in points:
+        shape(ctx, x, y)
+        ctx.fill()
+    ctx.restore()
+
 def glow(ctx, x, y, r, c, a=0.8):
     ctx.set_source(radgrad(x, y, 0, r, [(0, alpha(c, a)), (1, alpha(c, 0))]))
     circle(ctx, x, y, r)

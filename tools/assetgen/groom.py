@@ -7,7 +7,7 @@ import math
 
 import cairo
 
-from gfx import (P, Pic, alpha, circle, curve_pts, ellipse, fill, jewel, lingrad, paint, radgrad,
+from gfx import (blush, cut_out, P, Pic, alpha, circle, curve_pts, ellipse, fill, jewel, lingrad, paint, radgrad,
                  rng, shade, shine, smooth, stroke, bead_line, drop_path, star_path)
 
 SKIN = (0.93, 0.72, 0.55, 1)
@@ -104,16 +104,8 @@ def draw_face(ctx, turban_colours=None):
     ctx.set_source(radgrad(386, 660, 40, 330, [(0, shade(SKIN, 0.12)), (1, SKIN)]))
     ctx.fill_preserve()
     stroke(ctx, SKIN_LINE, 5)
-    for x in (262, 512):
-        ctx.set_source(radgrad(x, 560, 0, 50, [(0, (1, 0.45, 0.45, 0.35)), (1, (1, 0.45, 0.45, 0))]))
-        circle(ctx, x, 560, 50)
-        ctx.fill()
-    ctx.save()
-    ctx.set_operator(cairo.OPERATOR_CLEAR)
-    for x, y in EYES:
-        eye_path(ctx, x, y)
-        ctx.fill()
-    ctx.restore()
+    blush(ctx, (262, 512), 560, 50, (1, 0.45, 0.45), 0.35)
+    cut_out(ctx, eye_path, EYES)
     for x, y in EYES:
         ctx.move_to(x - 46, y - 1)
         ctx.curve_to(x - 22, y + 34, x + 22, y + 34, x + 46, y + 1)
