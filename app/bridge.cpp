@@ -96,14 +96,19 @@ void BridgeClass::openShareDialog() {
     scene->setScaleY(scaleY);
 
     std::string path = eng::Files::writableFile(kShareFile);
-    bool written = !path.empty() && canvas->saveToFile(path);
     eng::log("%s", path.c_str());
-    // Offering a picture that was never written would share a stale or missing file.
-    if (!written) {
-        eng::log("BridgeClass: could not write %s, nothing shared", path.c_str());
+    if (path.empty()) {
+        eng::log("BridgeClass: no writable place for %s, nothing shared", kShareFile);
         return;
     }
-    callActivity("openShare");
+    canvas->saveToFileLater(path, [path](bool written) {
+        // Offering a picture that was never written would share a stale or missing file.
+        if (!written) {
+            eng::log("BridgeClass: could not write %s, nothing shared", path.c_str());
+            return;
+        }
+        callActivity("openShare");
+    });
 }
 
 void BridgeClass::saveToGallary(const std::string& fileName) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/render/picture_writer.h"
 #include "hosts/desktop/desktop_host.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/host_common.h"
@@ -23,5 +24,8 @@ int main(int argc, char** argv) {
         std::fputs(kHostUsage, stdout);
         return 0;
     }
-    return options.headless ? runHeadlessHost(options) : runDesktopHost(options);
+    const int status = options.headless ? runHeadlessHost(options) : runDesktopHost(options);
+    // A photo saved in the last frames is still being written: finish it before exiting.
+    eng::PictureWriter::shared().waitIdle();
+    return status;
 }

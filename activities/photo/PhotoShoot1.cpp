@@ -98,7 +98,7 @@ void PhotoShoot1::tapCamera() {
         eng::sequence({greyFlash(), eng::callFunc([] { photo::replaceWith("Photoshoot"); })}));
 }
 
-bool PhotoShoot1::saveCouplePicture() {
+void PhotoShoot1::saveCouplePicture() {
     auto canvas = photo::designCanvas();
     photo::UnitScale unsqueezed(this);
     canvas->begin();
@@ -108,8 +108,11 @@ bool PhotoShoot1::saveCouplePicture() {
     unsqueezed.restore();
 
     const std::string path = eng::Files::writableFile(photo::kPictureFile);
-    if (canvas->saveToFile(path)) return true;
-    eng::log("PhotoShoot1: could not write %s; the camera will show no couple", path.c_str());
-    eng::Files::remove(path);
-    return false;
+    // The camera scene shows this picture next: its pixels are kept for it, not decoded again.
+    canvas->saveToFileLater(
+        path,
+        [path](bool written) {
+            if (!written) eng::log("PhotoShoot1: could not write %s; the camera will show no couple", path.c_str());
+        },
+        true);
 }

@@ -10,9 +10,9 @@ public:
 
     // The couple, the table and the cake from the game state, read once.
     void CreatePlayArea();
-    // Writes the two figures on a transparent ground to "saveImage.png"; false when the write
-    // failed (the earlier file is removed then, so the camera never shows a stale couple).
-    bool saveCouplePicture();
+    // Writes the two figures on a transparent ground to "saveImage.png", in the background; a
+    // failed write leaves no file, so the camera never shows a stale couple.
+    void saveCouplePicture();
 
     eng::Ref<eng::Sprite> changeButton;
     eng::Ref<eng::Sprite> cameraViewButton;

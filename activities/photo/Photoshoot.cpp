@@ -86,6 +86,8 @@ bool Photoshoot::setUpScene() {
     made(homeButton, "homeButton", "setting_Menu.png", {55, h - 55 + topShift}, kToolbarZ, kGateOpen);
     made(backButton, "backButton", "setting_Back.png", {w - 55, h - 55 + topShift}, kToolbarZ, kGateOpen);
     backButton->setFlipX(true);
+    displayMask_ = eng::Sprite::create("PSV_whiteMaskPart.png");
+    displayMask_->setBlendFunc(eng::BlendFunc::opaque());
 
     opencameraView();
     return true;
@@ -136,17 +138,16 @@ void Photoshoot::takeCameraViewPart() {
 
     auto view = eng::Sprite::createWithTexture(viewCanvas_->texture());
     view->setBlendFunc(eng::BlendFunc::maskByDestination());
-    auto mask = eng::Sprite::create("PSV_whiteMaskPart.png");
+    eng::Sprite* mask = displayMask_.get();
     const eng::Size maskSize = mask->contentSize();
     mask->setPosition(maskSize.width / 2, maskSize.height / 2);
-    mask->setBlendFunc(eng::BlendFunc::opaque());
 
     // B: the miniature, only where the display's mask is opaque.
     previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
     view->setScale(maskSize.width / designWidth());
     view->setPosition(mask->position() + eng::Vec2{0, 30});
     previewCanvas_->begin();
-    previewCanvas_->visitNode(mask.get());
+    previewCanvas_->visitNode(mask);
     previewCanvas_->visitNode(view.get());
     previewCanvas_->end();
 
@@ -317,10 +318,12 @@ void Photoshoot::tapSave() {
         canvas = captureView({closeButton.get(), shareButton.get(), saveButton.get()});
     }
     const std::string path = eng::Files::writableFile(photo::kPictureFile);
-    // Only a photo that was really written goes to the gallery.
-    if (!canvas->saveToFile(path)) {
-        eng::log("Photoshoot: could not write %s; nothing saved to the gallery", path.c_str());
-        return;
-    }
-    BridgeClass::saveToGallary(photo::kPictureFile);
+    canvas->saveToFileLater(path, [path](bool written) {
+        // Only a photo that was really written goes to the gallery.
+        if (!written) {
+            eng::log("Photoshoot: could not write %s; nothing saved to the gallery", path.c_str());
+            return;
+        }
+        BridgeClass::saveToGallary(photo::kPictureFile);
+    });
 }

@@ -51,4 +51,6 @@ private:
 
     // Kept so the preview and the photo can be rebuilt after a lost GL context.
     eng::Ref<eng::Canvas> viewCanvas_, previewCanvas_, photoCanvas_;
+    // The display's shape, made before the cache is emptied so no preview has to read it again.
+    eng::Ref<eng::Sprite> displayMask_;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/canvas.h"
 
 #include "engine/render/null_renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
@@ -140,6 +141,11 @@ Image Canvas::readBack() {
 }
 
 bool Canvas::saveToFile(const std::string& fullPath) { return savePNG(readBack(), fullPath); }
+
+void Canvas::saveToFileLater(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading) {
+    PictureWriter::shared().save(readBack(), fullPath, std::move(done),
+                                 keepForReading ? PictureWriter::Keep::ForReading : PictureWriter::Keep::Nothing);
+}
 
 void Canvas::replay() {
     Renderer& r = activeRenderer();

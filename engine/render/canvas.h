@@ -4,6 +4,7 @@
 // the canvas's lower-left corner: ancestors' squeezes do not apply. Drawing happens at once, with
 // the nodes' state at that moment. As a node it shows its picture upright, centred on its
 // position.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     Image readBack();
     // PNG with straight alpha. False when the file could not be written.
     bool saveToFile(const std::string& fullPath);
+    // The same without holding up the frame: read back now, encoded and written by the picture
+    // writer; done(written) runs on the engine thread a frame or more later. keepForReading: the
+    // file is about to be shown, so its pixels are kept instead of decoded again.
+    void saveToFileLater(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading = false);
     const Ref<Texture>& texture() const { return texture_; }
 
     // Rebuilds the target from what was drawn since the last clear (after a lost context).

@@ -33,6 +33,14 @@ void writeBytes(png_structp png, png_bytep data, png_size_t n) {
     out->insert(out->end(), data, data + n);
 }
 void flushBytes(png_structp) {}
+
+void premultiply(std::vector<uint8_t>& pixels) {
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) pixels[i + size_t(c)] = uint8_t((pixels[i + size_t(c)] * a + 127) / 255);
+    }
+}
 }  // namespace
 
 bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error) {
@@ -89,11 +97,7 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
 
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) pixels[i + size_t(c)] = uint8_t((pixels[i + size_t(c)] * a + 127) / 255);
-    }
+    premultiply(pixels);
     out.width = int(w);
     out.height = int(h);
     out.rgba = std::move(pixels);
@@ -110,7 +114,7 @@ bool loadPNG(const std::string& path, Image& out, std::string& error) {
     return decodePNG(bytes, out, error);
 }
 
-bool savePNG(const Image& image, const std::string& path) {
+bool savePNG(const Image& image, const std::string& path, Image* asRead) {
     if (image.empty() || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) return false;
     std::vector<uint8_t> straight(image.rgba);
     for (size_t i = 0; i < straight.size(); i += 4) {
@@ -134,8 +138,8 @@ bool savePNG(const Image& image, const std::string& path) {
     png_set_write_fn(png, &encoded, writeBytes, flushBytes);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Photos are saved while the player waits on the engine thread: one cheap filter and fast
-    // compression cost a few per cent in size and save most of the time.
+    // One cheap filter and fast compression: a few per cent in size for most of the time, so a
+    // saved photo reaches the gallery soon after the tap.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
@@ -143,7 +147,12 @@ bool savePNG(const Image& image, const std::string& path) {
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return Files::writeFileAtomic(path, encoded.data(), encoded.size());
+    if (!Files::writeFileAtomic(path, encoded.data(), encoded.size())) return false;
+    if (asRead) {
+        premultiply(straight);
+        *asRead = Image{image.width, image.height, std::move(straight)};
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -20,6 +20,7 @@ constexpr int kMaxImageSide = 8192;
 bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
 bool loadPNG(const std::string& path, Image& out, std::string& error);
 // Writes straight (un-premultiplied) alpha, atomically. False when the file cannot be written.
-bool savePNG(const Image& image, const std::string& path);
+// asRead, when given, receives what decoding the written file gives.
+bool savePNG(const Image& image, const std::string& path, Image* asRead = nullptr);
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/render/picture_writer.h"
 
 namespace eng {
 
@@ -125,6 +126,8 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
 std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
     Image img;
     std::string error;
+    // Just saved by the game: the pixels it was written from, with no decode.
+    if (PictureWriter::shared().takeWritten(fullPath, img)) return std::make_shared<Texture>(std::move(img), fullPath);
     if (!loadPNG(fullPath, img, error)) {
         log("picture %s %s: showing nothing", fullPath.c_str(), error.c_str());
         return nullptr;
@@ -134,6 +137,7 @@ std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
 
 void TextureCache::clear() {
     textures_.clear();
+    PictureWriter::shared().forgetWritten();
     reported_.clear();
     livePages_.clear();
     memberRects_.clear();

@@ -73,7 +73,8 @@ public:
     ~TextureCache();
     // A picture of the asset directory; the placeholder (logged once per name) when unreadable.
     std::shared_ptr<Texture> get(const std::string& name);
-    // A picture the game wrote, by full path: never cached, null when unreadable.
+    // A picture the game wrote, by full path: never cached, null when unreadable. Waits for a
+    // write of it still in progress; just written, it comes from the writer with no decode.
     std::shared_ptr<Texture> loadFile(const std::string& fullPath);
     // Forgets every cached picture; sprites keep what they hold. The pictures wanted ahead (see
     // prefetch) are read again from their files in the background.

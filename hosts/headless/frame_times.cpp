@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 
@@ -55,6 +56,10 @@ bool active() { return active_; }
 
 void step(float dt) {
     auto& stage = eng::Stage::shared();
+    // A script must not race the picture writer: a save asked for is written before the next
+    // frame, which runs its result. In play nothing waits; the result comes a frame or so later.
+    // The wait is left out of the frame's times (it costs the engine thread no CPU).
+    eng::PictureWriter::shared().waitIdle();
     if (!active_) {
         stage.step(dt);
         return;

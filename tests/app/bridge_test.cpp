@@ -152,11 +152,14 @@ TEST_F(Bridge, ShareWritesTheScreenshotThenOffersIt) {
     scene()->setScaleY(0.9f);
     clearLog();
     BridgeClass::openShareDialog();
+    EXPECT_FLOAT_EQ(scene()->scaleY(), 0.9f) << "the banner squeeze comes back after the capture";
+    // Offered once the picture is written, never before.
+    EXPECT_TRUE(activityCalls().empty());
+    step();
     const std::string path = dataDir + "imageNameToSave.png";
     EXPECT_TRUE(fs::exists(path));
     EXPECT_TRUE(logged(path));
     EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openShare()"});
-    EXPECT_FLOAT_EQ(scene()->scaleY(), 0.9f) << "the banner squeeze comes back after the capture";
     // The desktop activity keeps the shared picture in its gallery.
     EXPECT_TRUE(fs::exists(dataDir + "gallery"));
 }
@@ -167,6 +170,7 @@ TEST_F(Bridge, ShareThatCannotWriteItsPictureOffersNothing) {
     fs::create_directories(dataDir + "imageNameToSave.png/blocked");
     clearLog();
     BridgeClass::openShareDialog();
+    step();
     EXPECT_TRUE(activityCalls().empty());
     EXPECT_TRUE(logged("nothing shared"));
     // The game goes on.

@@ -127,6 +127,8 @@ TEST_F(JniContract, EveryBridgeOperationReachesItsMethodWithItsSignature) {
     BridgeClass::RequestFullScreenAd();
     BridgeClass::ShowFullScreenAd();
     BridgeClass::openShareDialog();
+    // The share is offered once its picture is written, in a later frame.
+    step();
     BridgeClass::saveToGallary("saveImage.png");
     std::vector<std::string> expected = {
         "openURL()" + engine,

@@ -9,6 +9,7 @@
 #include "activities/photo/Photoshoot.h"
 #include "app/game_state.h"
 #include "engine/base/files.h"
+#include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
@@ -240,12 +241,19 @@ TEST_F(PhotoTest, AFailedCouplePictureLeavesNoStaleFile) {
     auto* dressing = layerAs<PhotoShoot1>();
     ASSERT_NE(dressing, nullptr);
     const std::string path = eng::Files::writableFile("saveImage.png");
-    ASSERT_TRUE(dressing->saveCouplePicture());
+    dressing->saveCouplePicture();
+    step();
     ASSERT_TRUE(fileExists(path));
     // A directory where the temporary file goes makes the next write fail, even for root.
     ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
-    EXPECT_FALSE(dressing->saveCouplePicture());
+    clearLog();
+    dressing->saveCouplePicture();
+    step();
     EXPECT_FALSE(fileExists(path));
+    EXPECT_TRUE(logged("the camera will show no couple"));
+    // Nor does the camera find the pixels of the picture that failed.
+    eng::Image none;
+    EXPECT_FALSE(eng::PictureWriter::shared().takeWritten(path, none));
     ::rmdir((path + ".tmp").c_str());
 }
 

@@ -53,6 +53,7 @@ TEST_F(SharePixels, BannerSqueezeDoesNotShowInThePicture) {
     // Squeezed to half its height, the scene leaves the top and bottom quarters empty on screen.
     bare->setScaleY(0.5f);
     BridgeClass::openShareDialog();
+    step();
     eng::Image image = shared();
     ASSERT_EQ(image.width, 768);
     ASSERT_EQ(image.height, 1024);

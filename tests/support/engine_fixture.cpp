@@ -10,6 +10,7 @@
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/texture.h"
 
 #ifndef MP_ASSET_DIR
@@ -51,7 +52,12 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Stage::shared().step(kFrame);
+    // A save asked for is written before the next frame, which runs its result: what a test sees
+    // does not race the writer.
+    for (int i = 0; i < frames; ++i) {
+        eng::PictureWriter::shared().waitIdle();
+        eng::Stage::shared().step(kFrame);
+    }
 }
 
 void EngineTest::stepSeconds(float seconds) { step(int(std::lround(double(seconds) * 60.0))); }

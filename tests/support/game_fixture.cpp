@@ -19,6 +19,7 @@
 #include "engine/jni/desktop/desktop_activity.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 
 namespace {
@@ -85,7 +86,12 @@ void GameFixture::launch(int width, int height) {
 }
 
 void GameFixture::step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Stage::shared().step(kFrame);
+    // A save asked for is written before the next frame, which runs its result: what a test sees
+    // does not race the writer.
+    for (int i = 0; i < frames; ++i) {
+        eng::PictureWriter::shared().waitIdle();
+        eng::Stage::shared().step(kFrame);
+    }
 }
 
 void GameFixture::wait(float seconds) { step(int(std::lround(seconds * 60))); }

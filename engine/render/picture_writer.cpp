@@ -1,0 +1,90 @@
+#include "engine/render/picture_writer.h"
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/scene/stage.h"
+
+namespace eng {
+
+PictureWriter& PictureWriter::shared() {
+    static PictureWriter writer;
+    return writer;
+}
+
+PictureWriter::~PictureWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        // What was asked for is still written (a photo must not be lost at exit); only the
+        // results are no longer posted, as no frame will run them.
+        stopping_ = true;
+    }
+    work_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void PictureWriter::save(Image image, std::string fullPath, std::function<void(bool)> done, Keep keep) {
+    {
+        std::lock_guard lock(mutex_);
+        kept_.erase(fullPath);
+        ++pending_[fullPath];
+        queue_.push_back({std::move(image), std::move(fullPath), std::move(done), keep});
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    work_.notify_one();
+}
+
+void PictureWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+
+        Image asRead;
+        const bool written =
+            savePNG(job.image, job.path, job.keep == Keep::ForReading ? &asRead : nullptr);
+        // An older picture left at the path would pass for the new one.
+        if (!written && Files::exists(job.path) && !Files::remove(job.path))
+            log("picture writer: the old %s could not be removed either", job.path.c_str());
+
+        lock.lock();
+        // Kept only while no later save of the path waits: that one's pixels will be the file's.
+        const bool last = --pending_[job.path] == 0;
+        if (last) pending_.erase(job.path);
+        if (written && job.keep == Keep::ForReading && last) kept_[job.path] = std::move(asRead);
+        if (job.done && !stopping_) {
+            auto done = std::move(job.done);
+            Stage::shared().post([done = std::move(done), written] { done(written); });
+        }
+        finished_.notify_all();
+    }
+}
+
+bool PictureWriter::takeWritten(const std::string& fullPath, Image& out) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return pending_.count(fullPath) == 0; });
+    auto it = kept_.find(fullPath);
+    if (it == kept_.end()) return false;
+    out = std::move(it->second);
+    kept_.erase(it);
+    return true;
+}
+
+void PictureWriter::forgetWritten() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+}
+
+void PictureWriter::waitIdle() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return queue_.empty() && pending_.empty(); });
+}
+
+bool PictureWriter::idle() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && pending_.empty();
+}
+
+}  // namespace eng

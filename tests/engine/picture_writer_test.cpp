@@ -1,0 +1,125 @@
+#include "engine/render/picture_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/base/files.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace eng;
+
+class Writer : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(Files::setWritableDir(tempDir));
+        path = Files::writableFile("photo.png");
+    }
+    // Premultiplied, from clear to opaque.
+    static Image faint(uint8_t seed) {
+        Image img{4, 3, {}};
+        for (int i = 0; i < 12; ++i) {
+            const uint8_t a = uint8_t(i * 23 % 256);
+            img.rgba.insert(img.rgba.end(), {uint8_t(a * (seed % 7) / 7), uint8_t(a / 3), uint8_t(a), a});
+        }
+        return img;
+    }
+    static Image decoded(const std::string& file) {
+        Image img;
+        std::string error;
+        EXPECT_TRUE(loadPNG(file, img, error)) << error;
+        return img;
+    }
+    std::string path;
+};
+
+TEST_F(Writer, ResultRunsOnTheEngineThreadInALaterFrame) {
+    std::vector<bool> results;
+    PictureWriter::shared().save(faint(3), path, [&](bool written) { results.push_back(written); });
+    PictureWriter::shared().waitIdle();
+    EXPECT_TRUE(results.empty()) << "the result waits for a frame";
+    step();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    // The same file as a save on the spot.
+    ASSERT_TRUE(savePNG(faint(3), tempDir + "direct.png"));
+    EXPECT_EQ(decoded(path).rgba, decoded(tempDir + "direct.png").rgba);
+}
+
+TEST_F(Writer, KeptPixelsAreWhatTheFileDecodesToAndAreTakenOnce) {
+    PictureWriter::shared().save(faint(5), path, {}, PictureWriter::Keep::ForReading);
+    // No wait: taking waits for the write still going on.
+    Image kept;
+    ASSERT_TRUE(PictureWriter::shared().takeWritten(path, kept));
+    const Image file = decoded(path);
+    EXPECT_EQ(kept.width, file.width);
+    EXPECT_EQ(kept.height, file.height);
+    EXPECT_EQ(kept.rgba, file.rgba);
+    Image again;
+    EXPECT_FALSE(PictureWriter::shared().takeWritten(path, again));
+}
+
+TEST_F(Writer, ALaterSaveToThePathReplacesWhatWasKept) {
+    struct Case {
+        const char* what;
+        PictureWriter::Keep second;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"kept again: the newer pixels", PictureWriter::Keep::ForReading, true},
+        {"not kept: nothing, the older pixels are stale", PictureWriter::Keep::Nothing, false},
+    };
+    for (const Case& c : cases) {
+        PictureWriter::shared().save(faint(1), path, {}, PictureWriter::Keep::ForReading);
+        PictureWriter::shared().save(faint(6), path, {}, c.second);
+        Image kept;
+        EXPECT_EQ(PictureWriter::shared().takeWritten(path, kept), c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(kept.rgba, decoded(path).rgba) << c.what;
+        }
+        EXPECT_EQ(decoded(path).rgba.size(), faint(6).rgba.size());
+    }
+}
+
+TEST_F(Writer, AFailedSaveReportsFalseAndLeavesNoOlderFile) {
+    PictureWriter::shared().save(faint(2), path, {}, PictureWriter::Keep::ForReading);
+    PictureWriter::shared().waitIdle();
+    ASSERT_TRUE(Files::exists(path));
+    // A directory where the temporary file goes: the write fails, even for root.
+    std::filesystem::create_directories(path + ".tmp/blocked");
+    std::vector<bool> results;
+    PictureWriter::shared().save(faint(4), path, [&](bool written) { results.push_back(written); },
+                                 PictureWriter::Keep::ForReading);
+    step();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(Files::exists(path)) << "the older picture would pass for the new one";
+    Image kept;
+    EXPECT_FALSE(PictureWriter::shared().takeWritten(path, kept));
+    std::filesystem::remove_all(path + ".tmp");
+}
+
+TEST_F(Writer, TheCacheReadsAJustWrittenFileFromItsPixelsUntilItIsEmptied) {
+    PictureWriter::shared().save(faint(3), path, {}, PictureWriter::Keep::ForReading);
+    PictureWriter::shared().waitIdle();
+    // Overwrite the file behind the writer's back: a texture made from the kept pixels shows the
+    // written picture, one decoded from the file shows this one.
+    Image other{2, 2, std::vector<uint8_t>(16, 255)};
+    ASSERT_TRUE(savePNG(other, path + ".other"));
+    std::filesystem::rename(path + ".other", path);
+    auto first = TextureCache::shared().loadFile(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), 4);
+
+    PictureWriter::shared().save(faint(3), path, {}, PictureWriter::Keep::ForReading);
+    PictureWriter::shared().waitIdle();
+    TextureCache::shared().clear();
+    ASSERT_TRUE(savePNG(other, path + ".other"));
+    std::filesystem::rename(path + ".other", path);
+    auto afterClear = TextureCache::shared().loadFile(path);
+    ASSERT_TRUE(afterClear);
+    EXPECT_EQ(afterClear->width(), 2) << "after the cache is emptied the file is read afresh";
+}
