@@ -4,6 +4,8 @@
 #include <malloc.h>
 #endif
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -84,10 +86,42 @@ TextureCache::~TextureCache() {
     for (auto& t : workers_) t.join();
 }
 
+TextureCache::FileStamp TextureCache::stampOf(const std::string& name) {
+    struct stat st {};
+    const std::string path = Files::assetPath(name);
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return {int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, int64_t(st.st_size), uint64_t(st.st_ino)};
+}
+
+void TextureCache::remember(const std::string& name, const std::shared_ptr<Texture>& tex) {
+    textures_[name] = tex;
+    stamps_[name] = stampOf(name);
+}
+
+std::vector<TextureCache::FileStamp> TextureCache::pageStamps(const std::string& page) const {
+    std::vector<FileStamp> out;
+    if (auto it = pages_.find(page); it != pages_.end())
+        for (const auto& m : it->second) out.push_back(stampOf(m));
+    return out;
+}
+
+std::shared_ptr<Texture> TextureCache::reclaim(const std::string& name) {
+    auto it = emptied_.find(name);
+    if (it == emptied_.end()) return nullptr;
+    std::shared_ptr<Texture> tex = it->second.texture.lock();
+    const FileStamp then = it->second.stamp;
+    emptied_.erase(it);
+    if (!tex || then.size < 0 || !(stampOf(name) == then)) return nullptr;
+    textures_[name] = tex;
+    stamps_[name] = then;
+    return tex;
+}
+
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     checkAssetDir();
+    if (auto back = reclaim(name)) return back;
     if (pageOf_.count(name)) {
         if (auto member = pageMember(name)) {
             textures_[name] = member;
@@ -111,6 +145,8 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     if (!img.empty()) {
         tex = std::make_shared<Texture>(std::move(img), name);
         tex->setReloadable(true);
+        remember(name, tex);
+        return tex;
     } else {
         if (!reported_[name]) {
             reported_[name] = true;
@@ -136,11 +172,25 @@ std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
 }
 
 void TextureCache::clear() {
+    emptied_.clear();
+    for (const auto& [name, tex] : textures_) {
+        // Shown by a sprite, read from a file of its own.
+        if (tex.use_count() > 1 && tex->isReloadable() && !tex->page()) emptied_[name] = {tex, stamps_[name]};
+    }
     textures_.clear();
+    stamps_.clear();
     PictureWriter::shared().forgetWritten();
     reported_.clear();
-    livePages_.clear();
-    memberRects_.clear();
+    // A page still shown, none of whose files changed, stays: its members come from it again.
+    for (auto it = livePages_.begin(); it != livePages_.end();) {
+        if (!it->second.expired() && pageStamps_[it->first] == pageStamps(it->first)) {
+            ++it;
+            continue;
+        }
+        for (const auto& m : pages_[it->first]) memberRects_.erase(m);
+        pageStamps_.erase(it->first);
+        it = livePages_.erase(it);
+    }
     // What is still wanted is read afresh, in the background.
     const std::vector<std::string> wanted(wanted_.begin(), wanted_.end());
     prefetch(wanted);
@@ -149,6 +199,7 @@ void TextureCache::clear() {
 void TextureCache::releaseUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1 && !wanted_.count(it->first)) {
+            stamps_.erase(it->first);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -207,6 +258,8 @@ void TextureCache::checkAssetDir() {
     workDir_ = Files::assetDir();
     livePages_.clear();
     memberRects_.clear();
+    pageStamps_.clear();
+    emptied_.clear();
     std::lock_guard lock(mutex_);
     ++generation_;
     queue_.clear();
@@ -244,7 +297,7 @@ void TextureCache::queueWanted() {
     std::vector<Job> jobs;
     std::set<std::string> pages;
     for (const auto& name : wanted_) {
-        if (textures_.count(name)) continue;
+        if (textures_.count(name) || reclaim(name)) continue;
         if (auto p = pageOf_.find(name); p != pageOf_.end()) {
             if (!livePages_[p->second].expired()) continue;  // members come from it at no cost
             if (pages.insert(p->second).second) jobs.push_back(pageJob(p->second));
@@ -299,7 +352,7 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
         if (textures_.count(node.key()) || !wanted_.count(node.key())) continue;
         auto tex = std::make_shared<Texture>(std::move(node.mapped()), node.key());
         tex->setReloadable(true);
-        textures_[node.key()] = tex;
+        remember(node.key(), tex);
         out.push_back(std::move(tex));
     }
     return out;
@@ -395,6 +448,7 @@ std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, Packed
     auto tex = std::make_shared<Texture>(std::move(packed.image), page);
     for (const auto& [name, rect] : packed.rects) memberRects_[name] = rect;
     livePages_[page] = tex;
+    pageStamps_[page] = pageStamps(page);
     return tex;
 }
 

@@ -76,8 +76,10 @@ public:
     // A picture the game wrote, by full path: never cached, null when unreadable. Waits for a
     // write of it still in progress; just written, it comes from the writer with no decode.
     std::shared_ptr<Texture> loadFile(const std::string& fullPath);
-    // Forgets every cached picture; sprites keep what they hold. The pictures wanted ahead (see
-    // prefetch) are read again from their files in the background.
+    // Forgets every cached picture; sprites keep what they hold. A picture asked for again is
+    // read afresh from its file, except one a sprite still shows whose file has not changed
+    // since: that is taken back, not decoded a second time. The pictures wanted ahead (see
+    // prefetch) are read again in the background.
     void clear();
     // Forgets the pictures nothing holds any more, except those wanted ahead.
     void releaseUnused();
@@ -118,6 +120,26 @@ private:
     bool takeFromWorkers(const std::string& name, Image& out);
 
     std::map<std::string, std::shared_ptr<Texture>> textures_;
+    // What a file looked like when its picture was read.
+    struct FileStamp {
+        int64_t modifiedNs = -1, size = -1;
+        uint64_t inode = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const std::string& name);
+    std::map<std::string, FileStamp> stamps_;
+    // Pictures forgotten by clear() that sprites still showed.
+    struct Emptied {
+        std::weak_ptr<Texture> texture;
+        FileStamp stamp;
+    };
+    std::map<std::string, Emptied> emptied_;
+    // The picture of an unchanged file a sprite still shows, back in the cache; null otherwise.
+    std::shared_ptr<Texture> reclaim(const std::string& name);
+    std::vector<FileStamp> pageStamps(const std::string& page) const;
+    std::map<std::string, std::vector<FileStamp>> pageStamps_;
+    // Caches a picture just read from its file.
+    void remember(const std::string& name, const std::shared_ptr<Texture>& tex);
     std::map<std::string, bool> reported_;
     std::set<std::string> wanted_;
 

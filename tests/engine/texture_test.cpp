@@ -62,8 +62,16 @@ TEST_F(Pictures, TheCacheKeepsOneTexturePerNameAndSpritesKeepTheirsWhenItIsEmpti
     TextureCache::shared().clear();
     EXPECT_EQ(TextureCache::shared().count(), 0u);
     EXPECT_EQ(a->texture()->width(), 40);
+    // Unchanged on disk and still shown: taken back, not decoded a second time.
     auto c = Sprite::create("green.png");
-    EXPECT_NE(c->texture(), a->texture());
+    EXPECT_EQ(c->texture(), a->texture());
+    // Changed on disk: read afresh, while the sprites keep the old one.
+    TextureCache::shared().clear();
+    ASSERT_TRUE(savePNG(solid(10, 30, 0, 0, 255, 255), assets + "green.png"));
+    auto d = Sprite::create("green.png");
+    EXPECT_NE(d->texture(), a->texture());
+    EXPECT_EQ(d->contentSize(), Size(10, 30));
+    EXPECT_EQ(a->contentSize(), Size(40, 20));
 }
 
 TEST_F(Pictures, ChangingThePictureTakesItsFullSizeAndKeepsTheRest) {
