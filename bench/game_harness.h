@@ -22,6 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/jni/desktop/desktop_activity.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 
@@ -68,7 +69,11 @@ inline void launch(bool keepPictures = true) {
 }
 
 inline void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Stage::shared().step(kFrame);
+    // A save asked for is written before the next frame, as in the tests.
+    for (int i = 0; i < frames; ++i) {
+        eng::PictureWriter::shared().waitIdle();
+        eng::Stage::shared().step(kFrame);
+    }
 }
 inline void wait(float seconds) { step(int(std::lround(seconds * 60))); }
 

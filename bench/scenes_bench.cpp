@@ -17,6 +17,8 @@
 #include "activities/grooming/HairDesign.h"
 #include "bench/game_harness.h"
 #include "engine/particles/emitter.h"
+#include "engine/render/image.h"
+#include "engine/render/picture_writer.h"
 
 namespace {
 
@@ -276,8 +278,20 @@ void BM_SceneBuild(benchmark::State& state, const std::string& sceneClass) {
     harness::go(sceneClass);
     wait(0.2f);
     auto& stage = eng::Stage::shared();
+    // Every visit to the camera follows the dressing's save of the couple picture.
+    const std::string couplePath = eng::Files::writableFile("saveImage.png");
+    eng::Image couple;
+    std::string error;
+    if (sceneClass == "Photoshoot" && !eng::loadPNG(couplePath, couple, error))
+        return state.SkipWithError("no couple picture");
     std::vector<double> seconds;
     for (auto _ : state) {
+        if (!couple.empty()) {
+            state.PauseTiming();
+            eng::PictureWriter::shared().save(couple, couplePath, {}, eng::PictureWriter::Keep::ForReading);
+            eng::PictureWriter::shared().waitIdle();
+            state.ResumeTiming();
+        }
         const auto t0 = std::chrono::steady_clock::now();
         stage.replaceScene(eng::SceneRegistry::create(sceneClass));
         stage.step(harness::kFrame);
