@@ -158,15 +158,9 @@ void ParticleEmitter::draw(Renderer& renderer, const Affine& transform) {
 
     vertices_.resize(particles_.size() * 4);
     float opacity = float(opacity_) / 255.0f;
-    // The corners' texture coordinates, within a shared page when the picture is packed in one.
-    float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-    if (texture_ && texture_->page()) {
-        const Rect& r = texture_->pageUV();
-        for (auto& c : uv) {
-            c[0] = r.origin.x + c[0] * r.size.width;
-            c[1] = r.origin.y + c[1] * r.size.height;
-        }
-    }
+    const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    // Within a shared page when the picture is packed in one.
+    const bool inPage = texture_ && texture_->page();
     Vertex* v = vertices_.data();
     for (const Particle& p : particles_) {
         Vec2 c = toTarget.apply(p.pos);
@@ -181,6 +175,7 @@ void ParticleEmitter::draw(Renderer& renderer, const Affine& transform) {
         float r = clamp01(p.colour.r) * a, g = clamp01(p.colour.g) * a, b = clamp01(p.colour.b) * a;
         Vec2 corners[4] = {c - ex - ey, c + ex - ey, c - ex + ey, c + ex + ey};
         for (int k = 0; k < 4; ++k) v[k] = {corners[k].x, corners[k].y, uv[k][0], uv[k][1], r, g, b, a};
+        if (inPage) texture_->mapToPage(v);
         v += 4;
     }
     renderer.drawQuads(texture_ ? texture_->drawTexture() : nullptr, settings_.blend, vertices_.data(), particles_.size());

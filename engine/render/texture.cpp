@@ -37,9 +37,32 @@ bool Texture::reloadPixels(Image& out) const {
     return true;
 }
 
-void Texture::setPage(std::shared_ptr<Texture> page, Rect uv) {
+void Texture::setPage(std::shared_ptr<Texture> page, Rect uv, Rect trim) {
     page_ = std::move(page);
     pageUV_ = uv;
+    pageTrim_ = trim;
+}
+
+void Texture::mapToPage(Vertex quad[4]) const {
+    if (!page_) return;
+    const Rect& t = pageTrim_;
+    if (t.origin.x != 0 || t.origin.y != 0 || t.size.width != 1 || t.size.height != 1) {
+        // The quad is the picture's rectangle under some affine map: find where its corners
+        // (u, v) = (0, 0), (1, 0) and (0, 1) went, then place the trimmed part's corners.
+        Vec2 at[2][2];
+        for (int i = 0; i < 4; ++i) at[quad[i].u > 0.5f][quad[i].v > 0.5f] = {quad[i].x, quad[i].y};
+        const Vec2 o = at[0][0], du = at[1][0] - o, dv = at[0][1] - o;
+        for (int i = 0; i < 4; ++i) {
+            const float u = t.origin.x + quad[i].u * t.size.width, v = t.origin.y + quad[i].v * t.size.height;
+            const Vec2 p = o + du * u + dv * v;
+            quad[i].x = p.x;
+            quad[i].y = p.y;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        quad[i].u = pageUV_.origin.x + quad[i].u * pageUV_.size.width;
+        quad[i].v = pageUV_.origin.y + quad[i].v * pageUV_.size.height;
+    }
 }
 
 namespace {
@@ -187,7 +210,7 @@ void TextureCache::clear() {
             ++it;
             continue;
         }
-        for (const auto& m : pages_[it->first]) memberRects_.erase(m);
+        for (const auto& m : pages_[it->first]) memberSpots_.erase(m);
         pageStamps_.erase(it->first);
         it = livePages_.erase(it);
     }
@@ -257,7 +280,7 @@ void TextureCache::checkAssetDir() {
     if (Files::assetDir() == workDir_) return;
     workDir_ = Files::assetDir();
     livePages_.clear();
-    memberRects_.clear();
+    memberSpots_.clear();
     pageStamps_.clear();
     emptied_.clear();
     std::lock_guard lock(mutex_);
@@ -409,59 +432,89 @@ TextureCache::Job TextureCache::pageJob(const std::string& page) const {
 }
 
 TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, Image>> members) {
+    // Only what is not transparent goes in: a face or a beard is mostly clear around its edges.
+    struct Part {
+        std::string name;
+        const Image* img;
+        int x0, y0, w, h;  // the opaque part, in the member's pixels
+    };
+    std::vector<Part> parts;
+    for (const auto& [name, img] : members) {
+        int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < img.height; ++y) {
+            const uint8_t* row = &img.rgba[size_t(y) * size_t(img.width) * 4];
+            for (int x = 0; x < img.width; ++x) {
+                if (row[size_t(x) * 4 + 3] == 0) continue;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+        if (x1 < 0) x0 = y0 = 0, x1 = y1 = 0;  // wholly clear: keep one pixel
+        // One clear pixel around it: a scaled sprite's soft edge reaches half a pixel out.
+        x0 = std::max(0, x0 - 1);
+        y0 = std::max(0, y0 - 1);
+        x1 = std::min(img.width - 1, x1 + 1);
+        y1 = std::min(img.height - 1, y1 + 1);
+        parts.push_back({name, &img, x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    }
     // Shelves, tallest first, two transparent pixels between pictures so filtering never bleeds.
     constexpr int kGap = 2;
-    std::sort(members.begin(), members.end(),
-              [](const auto& a, const auto& b) { return a.second.height > b.second.height; });
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.h > b.h; });
     struct Place {
         int x, y;
     };
     std::vector<Place> at;
     int x = 0, y = 0, shelf = 0, width = 0;
-    for (const auto& [name, img] : members) {
-        if (x > 0 && x + img.width > kPageWidth) {
+    for (const Part& part : parts) {
+        if (x > 0 && x + part.w > kPageWidth) {
             x = 0;
             y += shelf + kGap;
             shelf = 0;
         }
         at.push_back({x, y});
-        x += img.width + kGap;
+        x += part.w + kGap;
         width = std::max(width, x - kGap);
-        shelf = std::max(shelf, img.height);
+        shelf = std::max(shelf, part.h);
     }
     PackedPage out;
     out.image.width = std::max(1, width);
     out.image.height = std::max(1, y + shelf);
     out.image.rgba.assign(size_t(out.image.width) * size_t(out.image.height) * 4, 0);
-    for (size_t i = 0; i < members.size(); ++i) {
-        const Image& img = members[i].second;
-        const size_t row = size_t(img.width) * 4;
-        for (int r = 0; r < img.height; ++r)
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        const Image& img = *part.img;
+        for (int r = 0; r < part.h; ++r)
             std::memcpy(&out.image.rgba[(size_t(at[i].y + r) * size_t(out.image.width) + size_t(at[i].x)) * 4],
-                        &img.rgba[size_t(r) * row], row);
-        out.rects[members[i].first] = Rect(float(at[i].x), float(at[i].y), float(img.width), float(img.height));
+                        &img.rgba[(size_t(part.y0 + r) * size_t(img.width) + size_t(part.x0)) * 4], size_t(part.w) * 4);
+        const float w = float(img.width), h = float(img.height);
+        out.spots[part.name] = {Rect(float(at[i].x), float(at[i].y), float(part.w), float(part.h)),
+                                Rect(float(part.x0) / w, float(part.y0) / h, float(part.w) / w, float(part.h) / h),
+                                img.width, img.height};
     }
     return out;
 }
 
 std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, PackedPage packed) {
     auto tex = std::make_shared<Texture>(std::move(packed.image), page);
-    for (const auto& [name, rect] : packed.rects) memberRects_[name] = rect;
+    for (const auto& [name, spot] : packed.spots) memberSpots_[name] = spot;
     livePages_[page] = tex;
     pageStamps_[page] = pageStamps(page);
     return tex;
 }
 
 std::shared_ptr<Texture> TextureCache::memberOf(const std::shared_ptr<Texture>& page, const std::string& name) const {
-    auto r = memberRects_.find(name);
-    if (!page || r == memberRects_.end()) return nullptr;
-    const Rect& px = r->second;
+    auto r = memberSpots_.find(name);
+    if (!page || r == memberSpots_.end()) return nullptr;
+    const Spot& spot = r->second;
+    const Rect& px = spot.inPage;
     Image size;
-    size.width = int(px.size.width);
-    size.height = int(px.size.height);
+    size.width = spot.width;
+    size.height = spot.height;
     auto tex = std::make_shared<Texture>(std::move(size), name);
     const float w = float(page->width()), h = float(page->height());
-    tex->setPage(page, Rect(px.origin.x / w, px.origin.y / h, px.size.width / w, px.size.height / h));
+    tex->setPage(page, Rect(px.origin.x / w, px.origin.y / h, px.size.width / w, px.size.height / h), spot.trim);
     return tex;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 
@@ -52,9 +53,15 @@ public:
 
     // A picture packed into a shared page has no pixels of its own (only its size): it is drawn
     // from the page's texture, through pageUV (u and v of its top-left corner, then its extent).
-    void setPage(std::shared_ptr<Texture> page, Rect uv);
+    // The page holds only the part of it that is not transparent, trim: its top-left corner and
+    // extent as fractions of the picture's size, from the top row down.
+    void setPage(std::shared_ptr<Texture> page, Rect uv, Rect trim = Rect(0, 0, 1, 1));
     const std::shared_ptr<Texture>& page() const { return page_; }
     const Rect& pageUV() const { return pageUV_; }
+    const Rect& pageTrim() const { return pageTrim_; }
+    // A quad over the whole picture (corner u and v 0 or 1, as made for it) becomes the quad over
+    // its trimmed part, with the page's coordinates. Nothing for a picture not in a page.
+    void mapToPage(Vertex quad[4]) const;
     // What a draw call binds: the page, or this texture itself.
     const Texture* drawTexture() const { return page_ ? page_.get() : this; }
 
@@ -64,7 +71,7 @@ private:
     bool placeholder_ = false;
     bool reloadable_ = false, dropped_ = false;
     std::shared_ptr<Texture> page_;
-    Rect pageUV_;
+    Rect pageUV_, pageTrim_{0, 0, 1, 1};
 };
 
 class TextureCache {
@@ -153,9 +160,14 @@ private:
         uint64_t generation = 0;
         std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
     };
+    struct Spot {
+        Rect inPage;  // in the page's pixels, top row first
+        Rect trim;    // see Texture::pageTrim
+        int width = 0, height = 0;
+    };
     struct PackedPage {
         Image image;
-        std::map<std::string, Rect> rects;  // members, in the page's pixels (top row first)
+        std::map<std::string, Spot> spots;
     };
     static PackedPage pack(std::vector<std::pair<std::string, Image>> members);
     Job pageJob(const std::string& page) const;
@@ -167,7 +179,7 @@ private:
     std::map<std::string, std::string> pageOf_;
     std::map<std::string, std::vector<std::string>> pages_;
     std::map<std::string, std::weak_ptr<Texture>> livePages_;
-    std::map<std::string, Rect> memberRects_;
+    std::map<std::string, Spot> memberSpots_;
     std::map<std::string, PackedPage> packed_;  // pages packed by the workers, not adopted yet
     mutable std::mutex mutex_;
     std::condition_variable work_, done_;

@@ -359,14 +359,8 @@ void Sprite::draw(Renderer& renderer, const Affine& transform) {
     if (texture_->handle == 0 && texture_->rebuild) texture_->rebuild();
     Vertex quad[4];
     makeQuad(quad, transform, contentSize_, flipX_, flipY_, color_, opacity_);
-    if (texture_->page()) {
-        // Packed into a shared page: its corner of the page, so a run of page-mates is one call.
-        const Rect& uv = texture_->pageUV();
-        for (Vertex& v : quad) {
-            v.u = uv.origin.x + v.u * uv.size.width;
-            v.v = uv.origin.y + v.v * uv.size.height;
-        }
-    }
+    // Packed into a shared page: its corner of the page, so a run of page-mates is one call.
+    texture_->mapToPage(quad);
     renderer.drawQuads(texture_->drawTexture(), blend_, quad, 1);
 }
 

@@ -1,8 +1,14 @@
 // What the GL renderer puts on screen: tint and opacity, flips, blending, z-order, colour layers,
 // the fade cover, batching and a lost context.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/base/files.h"
 #include "engine/particles/emitter.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/canvas.h"
+#include "engine/render/image.h"
 #include "engine/render/null_renderer.h"
 #include "tests/render/pixel_support.h"
 
@@ -324,6 +330,61 @@ TEST(RenderFailures, BrokenShaderGivesNoRendererAndSaysWhy) {
     bool said = false;
     for (const std::string& line : logHistory()) said = said || line.find("shader failed to compile") != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures sharing a page keep only their opaque parts there; drawn, they must not move, stretch
+// or bleed into each other, however the sprite is flipped, turned or scaled.
+TEST_F(RenderPixels, ASharedPageMemberDrawsAsItsOwnFileDoes) {
+    const std::string dir = (std::filesystem::temp_directory_path() / ("mp-page-" + std::to_string(::getpid()))).string() + "/";
+    std::filesystem::create_directories(dir);
+    // A 24 x 20 picture clear but for a 10 x 6 patch of four colours, off centre; a neighbour
+    // solid yellow, so a bleed would show.
+    auto patch = [](int x, int y) -> RGBA {
+        if (x < 5 || x >= 15 || y < 3 || y >= 9) return {0, 0, 0, 0};
+        if (y < 6) return x < 10 ? RGBA{255, 0, 0, 255} : RGBA{0, 255, 0, 255};
+        return x < 10 ? RGBA{0, 0, 255, 255} : RGBA{128, 128, 128, 128};
+    };
+    auto plain = pixels::picture(24, 20, patch, "patch.png");
+    ASSERT_TRUE(savePNG(plain->image(), dir + "patch.png"));
+    ASSERT_TRUE(savePNG(pixels::solid(12, 12, {255, 255, 0, 255})->image(), dir + "yellow.png"));
+    const std::string oldAssets = Files::assetDir();
+    Files::setAssetDir(dir);
+    TextureCache::shared().definePage("test page", {"patch.png", "yellow.png"});
+    auto member = TextureCache::shared().get("patch.png");
+    ASSERT_TRUE(member->page());
+    EXPECT_EQ(member->size(), Size(24, 20)) << "a member keeps its full size";
+    EXPECT_LT(member->page()->width(), 24 + 2 + 12) << "the clear margins are not packed";
+
+    struct Case {
+        bool fx, fy;
+        float rotation, scale;
+    } cases[] = {{false, false, 0, 1}, {true, false, 0, 1}, {false, true, 0, 2}, {true, true, 90, 1.5f}, {false, false, 30, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flip " << c.fx << c.fy << " turn " << c.rotation << " scale " << c.scale);
+        auto draw = [&](const Ref<Texture>& t) {
+            SetUp();
+            auto scene = run();
+            auto s = sprite(t, {31, 29});
+            s->setFlipX(c.fx);
+            s->setFlipY(c.fy);
+            s->setRotation(c.rotation);
+            s->setScale(c.scale);
+            scene->addChild(s);
+            return frame();
+        };
+        const Image fromPage = draw(member), fromFile = draw(plain);
+        int differing = 0;
+        for (int y = 0; y < fromFile.height; ++y)
+            for (int x = 0; x < fromFile.width; ++x)
+                if (!near(at(fromPage, x, y), at(fromFile, x, y), 8)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    Files::setAssetDir(oldAssets);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
