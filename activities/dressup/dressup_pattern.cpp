@@ -23,6 +23,11 @@ void DressUpScene::buildToolButtons() {
         toolSprites[c] = createSprite(this, category(c).button, category(c).buttonPosition, 0, 1, 1);
         toolSprites[c]->setName("toolSprites[" + std::to_string(c) + "]");
     }
+}
+
+void DressUpScene::onEnter() {
+    ActivityFrame::onEnter();
+    // After the stage has asked for what follows this scene, which replaces what was wanted.
     wantNextPictures();
 }
 

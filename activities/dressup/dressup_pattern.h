@@ -61,6 +61,9 @@ protected:
     int categoryCount() const { return static_cast<int>(categories_.size()); }
     const DressUpCategory& category(int c) const { return categories_[c - 1]; }
 
+public:
+    void onEnter() override;
+
 private:
     bool readyToComplete() const;
     // The pictures the next tap on any category would show, decoded in the background now.

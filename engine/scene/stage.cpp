@@ -113,8 +113,8 @@ void Stage::runWithScene(const Ref<Scene>& scene) {
     }
     if (!scene) return;
     im.scene = scene;
-    scene->onEnter();
     im.entered(*scene);
+    scene->onEnter();
 }
 
 void Stage::replaceScene(const Ref<Scene>& scene) {
@@ -150,8 +150,8 @@ void Stage::replaceSceneFade(const Ref<Scene>& scene, float seconds) {
     im.fadeElapsed = 0;
     im.fadeStamp = frames_;
     im.fadeTo = scene;
-    scene->onEnter();
     im.entered(*scene);
+    scene->onEnter();
 }
 
 Scene* Stage::runningScene() const { return impl_->scene.get(); }
@@ -292,8 +292,8 @@ void Stage::step(float dt) {
         im.pending.reset();
         if (old && old.get() != im.scene.get()) old->onExit();
         if (!im.scene->internals().entered) {
-            im.scene->onEnter();
             im.entered(*im.scene);
+            im.scene->onEnter();
         }
         left = old != nullptr;
         old.reset();

@@ -70,8 +70,9 @@ public:
     void replaceSceneFade(const Ref<Scene>& scene, float seconds);
     // For input, the bridge and the driver: the old scene until a fade's midpoint, then the new.
     Scene* runningScene() const;
-    // Called with each scene as it enters (the game uses it to decode what may follow ahead of
-    // need). Pictures no scene holds are released whenever a scene has left.
+    // Called with each scene as it enters, before the scene's own onEnter (the game uses it to
+    // decode what may follow ahead of need; what the scene then wants as it enters adds to
+    // that). Pictures no scene holds are released whenever a scene has left.
     void setSceneEnterHook(std::function<void(Scene&)> hook);
     bool isTransitioning() const;
     bool hasPendingChange() const;

@@ -48,6 +48,18 @@ TEST_F(ScenePictures, EverySceneLoadsOnlyWhatTheTableListsAndTheTableNamesRealFi
     }
 }
 
+TEST_F(ScenePictures, ADressUpStillWantsItsNextPicturesOnceTheStageHasAskedAhead) {
+    // Entering through the stage, whose hook replaces what is wanted with what may follow.
+    installPicturePrefetch();
+    for (const char* cls : {"girl_dressup", "boy_dressup"}) {
+        SCOPED_TRACE(cls);
+        go(cls);
+        const auto next = std::string(cls) == "girl_dressup" ? "GD_hair_2.png" : "BD_dress_1_2.png";
+        EXPECT_TRUE(eng::TextureCache::shared().isWanted(next));
+        EXPECT_TRUE(eng::TextureCache::shared().isWanted(scenePictures(scenesAfter(cls).front()).front()));
+    }
+}
+
 TEST_F(ScenePictures, EachLevelLeadsToTheNextAndBackToTheMap) {
     EXPECT_EQ(scenesAfter("SplashScreen"), std::vector<std::string>{"MainScreen"});
     EXPECT_EQ(scenesAfter("girl_dressup").front(), "boy_dressup");

@@ -326,12 +326,20 @@ GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
         s.width = img.width;
         s.height = img.height;
     } else {
-        // A target with no kept pixels starts transparent.
+        // A target with no kept pixels starts transparent: cleared where it is drawn, rather than
+        // sent a screenful of zeros from here.
         int w = std::max(1, texture.width()), h = std::max(1, texture.height());
-        std::vector<uint8_t> zeros(size_t(w) * size_t(h) * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         s.width = w;
         s.height = h;
+        if (!s.fbo) glGenFramebuffers(1, &s.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
     }
     s.version = texture.version;
     s.rowsDone = s.height;
