@@ -30,7 +30,9 @@ void Texture::dropPixels() {
 
 bool Texture::reloadPixels(Image& out) const {
     std::string error;
-    if (!loadPNG(Files::assetPath(name_), out, error) || out.width != image_.width || out.height != image_.height) {
+    const bool read = remake_ ? remake_(out) : loadPNG(Files::assetPath(name_), out, error);
+    if (remake_ && !read) error = "a file of it is missing";
+    if (!read || out.width != image_.width || out.height != image_.height) {
         log("picture %s cannot be read again after a lost context: %s", name_.c_str(), error.c_str());
         return false;
     }
@@ -498,6 +500,19 @@ TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, I
 
 std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, PackedPage packed) {
     auto tex = std::make_shared<Texture>(std::move(packed.image), page);
+    // Once on the GPU it lets its pixels go like any picture; packed again, from the same files,
+    // it comes out the same.
+    tex->setRemake([job = pageJob(page)](Image& out) {
+        std::vector<std::pair<std::string, Image>> members;
+        std::string error;
+        for (const auto& [m, path] : job.members) {
+            Image img;
+            if (!loadPNG(path, img, error)) return false;
+            members.emplace_back(m, std::move(img));
+        }
+        out = pack(std::move(members)).image;
+        return true;
+    });
     for (const auto& [name, spot] : packed.spots) memberSpots_[name] = spot;
     livePages_[page] = tex;
     pageStamps_[page] = pageStamps(page);

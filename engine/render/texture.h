@@ -46,6 +46,11 @@ public:
     // renderer drops them after the upload); after a lost context it is read from its file again.
     void setReloadable(bool r) { reloadable_ = r; }
     bool isReloadable() const { return reloadable_; }
+    // A picture made from several files (a shared page) is read again by making it again.
+    void setRemake(std::function<bool(Image&)> remake) {
+        remake_ = std::move(remake);
+        reloadable_ = bool(remake_);
+    }
     void dropPixels();
     bool pixelsDropped() const { return dropped_; }
     // The file's pixels again, for a renderer whose copy is gone. False when it cannot be read.
@@ -70,6 +75,7 @@ private:
     std::string name_;
     bool placeholder_ = false;
     bool reloadable_ = false, dropped_ = false;
+    std::function<bool(Image&)> remake_;
     std::shared_ptr<Texture> page_;
     Rect pageUV_, pageTrim_{0, 0, 1, 1};
 };

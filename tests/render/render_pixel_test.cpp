@@ -383,6 +383,15 @@ TEST_F(RenderPixels, ASharedPageMemberDrawsAsItsOwnFileDoes) {
                 if (!near(at(fromPage, x, y), at(fromFile, x, y), 8)) ++differing;
         EXPECT_EQ(differing, 0);
     }
+    // On the GPU the page lets its pixels go; after a lost context it is packed again.
+    EXPECT_TRUE(member->page()->pixelsDropped());
+    gl->loseContext();
+    SetUp();
+    auto scene = run();
+    scene->addChild(sprite(member, {31, 29}));
+    const Image restored = frame();
+    EXPECT_TRUE(near(at(restored, 31 - 12 + 7, 29 + 10 - 4), {255, 0, 0, 255})) << "red, top left of the patch";
+    EXPECT_TRUE(near(at(restored, 31 - 12 + 7, 29 + 10 - 7), {0, 0, 255, 255})) << "blue, bottom left";
     Files::setAssetDir(oldAssets);
     std::filesystem::remove_all(dir);
 }

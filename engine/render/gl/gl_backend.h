@@ -80,6 +80,8 @@ private:
     bool outsideTarget(const Vertex* quad) const;
     Slot& ensureTarget(Texture& texture);
     void applyProjection(const Projection& p);
+    // One draw of each blend into a small canvas, so the driver builds its variants at start.
+    void warmUp();
     void sweepDeadTextures();
     bool buildProgram();
 

@@ -165,6 +165,7 @@ bool GLRenderer::init() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     blendKnown_ = false;
+    warmUp();
     applyProjection(proj_);
     ready_ = true;
     return true;
@@ -174,6 +175,55 @@ size_t GLRenderer::textureCount() const {
     size_t n = 0;
     for (const Slot& s : slots_) n += s.tex != 0;
     return n;
+}
+
+void GLRenderer::warmUp() {
+    // Drivers build a shader variant for each blend and target on its first draw: llvmpipe and
+    // many phone GPUs take 10 ms or more. One tiny draw of each here, instead of a hitch the first
+    // time a canvas is drawn into, erased or masked in play.
+    GLuint picture = 0, target = 0, fbo = 0;
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, 4, 4);
+        applyProjection({0.5f, 0.5f, -1, -1});
+        const Vertex quad[4] = {{0, 0, 0, 1, 1, 1, 1, 1}, {4, 0, 1, 1, 1, 1, 1, 1}, {0, 4, 0, 0, 1, 1, 1, 1}, {4, 4, 1, 0, 1, 1, 1, 1}};
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof quad), quad, GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, x));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, u));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, r));
+        for (GLuint tex : {picture, white_}) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            for (BlendFunc b : {BlendFunc::normal(), BlendFunc::erase(), BlendFunc::maskByDestination(),
+                                BlendFunc::opaque(), BlendFunc::additive()}) {
+                glBlendFunc(glFactor(b.src), glFactor(b.dst));
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+            }
+        }
+        glFinish();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    glViewport(0, 0, viewW_, viewH_);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &target);
+    glDeleteTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    boundTex_ = white_;
+    blendKnown_ = false;
 }
 
 void GLRenderer::applyProjection(const Projection& p) {
