@@ -37,6 +37,35 @@ TEST_F(CanvasPixels, NewCanvasIsTransparent) {
     for (size_t i = 0; i < img.rgba.size(); ++i) ASSERT_EQ(img.rgba[i], 0) << "byte " << i;
 }
 
+TEST_F(CanvasPixels, StorageLeftByADeadCanvasStartsTheNextCleanOrWithItsOwnPicture) {
+    // The renderer keeps the storage of textures just gone for the next of the same size.
+    auto fill = [&] {
+        auto c = Canvas::create(8, 4);
+        c->clear({1, 0, 0, 1});
+        EXPECT_TRUE(near(pt(c->readBack(), 3, 2), {255, 0, 0, 255}));
+    };
+    fill();
+    frame();  // the dead canvas is swept
+    {
+        // Shown before anything is drawn into it: clear, over a green ground.
+        auto scene = run();
+        scene->addChild(ColorLayer::create({0, 255, 0, 255}));
+        auto fresh = Canvas::create(8, 4);
+        auto shown = Sprite::createWithTexture(fresh->texture());
+        shown->setPosition(32, 32);
+        scene->addChild(shown);
+        EXPECT_TRUE(near(pixels::at(frame(), 32, 32), {0, 255, 0, 255}));
+    }
+
+    fill();
+    frame();
+    auto scene = run();
+    auto blue = Sprite::createWithTexture(pixels::solid(8, 4, {0, 0, 255, 255}));
+    blue->setPosition(32, 32);
+    scene->addChild(blue);
+    EXPECT_TRUE(near(pixels::at(frame(), 32, 32), {0, 0, 255, 255}));
+}
+
 TEST_F(CanvasPixels, ErasingTakesAlphaAwayByTheStampsAlpha) {
     auto c = Canvas::create(16, 16);
     c->clear({0, 1, 0, 1});

@@ -58,6 +58,22 @@ private:
     struct Projection {
         float sx, sy, ox, oy;
     };
+    // The storage of textures just gone, kept a little while for the next picture or canvas of
+    // the same size: making and clearing new storage costs llvmpipe (and some phone drivers)
+    // milliseconds for a full-screen picture, and scenes come and go with pictures of one size.
+    struct Spare {
+        GLuint tex = 0, fbo = 0;
+        int width = 0, height = 0;
+        uint64_t since = 0;  // frame it was let go
+    };
+    static constexpr size_t kMaxSpares = 3;
+    static constexpr uint64_t kSpareFrames = 120;
+    std::vector<Spare> spares_;
+    uint64_t frameCount_ = 0;
+    void keepSpare(Slot& s);
+    // Gives s the storage of a spare w x h texture, if one is kept.
+    bool takeSpare(Slot& s, int w, int h);
+    void dropSpares(bool all);
     struct TargetState {
         GLuint fbo;
         int vw, vh;

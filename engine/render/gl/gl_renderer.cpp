@@ -272,7 +272,9 @@ void GLRenderer::endFrame() {
     inFrame_ = false;
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
-    // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels.
+    // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels
+    // for long.
+    ++frameCount_;
     sweepDeadTextures();
 }
 
@@ -372,14 +374,20 @@ GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     bool sized = !img.empty() && img.rgba.size() >= size_t(img.width) * size_t(img.height) * 4;
     if (sized) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        if ((s.width == img.width && s.height == img.height) || takeSpare(s, img.width, img.height)) {
+            glBindTexture(GL_TEXTURE_2D, s.tex);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img.rgba.data());
+        }
         s.width = img.width;
         s.height = img.height;
     } else {
         // A target with no kept pixels starts transparent: cleared where it is drawn, rather than
         // sent a screenful of zeros from here.
         int w = std::max(1, texture.width()), h = std::max(1, texture.height());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!takeSpare(s, w, h)) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         s.width = w;
         s.height = h;
         if (!s.fbo) glGenFramebuffers(1, &s.fbo);
@@ -541,12 +549,13 @@ bool GLRenderer::prepareTexture(const Texture& texture, size_t& budgetBytes) {
     flush();
     if (!found || found->width != img.width || found->height != img.height) {
         if (!found) found = &newSlot(texture);
+        const bool spare = takeSpare(*found, img.width, img.height);
         glBindTexture(GL_TEXTURE_2D, found->tex);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!spare) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         found->width = img.width;
         found->height = img.height;
         found->rowsDone = 0;
@@ -573,9 +582,8 @@ void GLRenderer::releaseTexture(Texture& texture) {
     if (h == 0 || h > slots_.size() || slots_[h - 1].owner != &texture) return;
     if (batchTexture_ == &texture) flush();
     Slot& s = slots_[h - 1];
-    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-    if (s.tex) glDeleteTextures(1, &s.tex);
     if (boundTex_ == s.tex) boundTex_ = 0;
+    keepSpare(s);
     s = Slot{};
     freeSlots_.push_back(h - 1);
     texture.handle = 0;
@@ -585,12 +593,55 @@ void GLRenderer::sweepDeadTextures() {
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         if (!s.tex || !s.tracked || !s.alive.expired()) continue;
-        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-        glDeleteTextures(1, &s.tex);
         if (boundTex_ == s.tex) boundTex_ = 0;
+        keepSpare(s);
         s = Slot{};
         freeSlots_.push_back(uint32_t(i));
     }
+    dropSpares(false);
+}
+
+void GLRenderer::keepSpare(Slot& s) {
+    if (!s.tex) return;
+    // Only storage of a known size, fully made (a band upload may have stopped half way: its
+    // rows are simply written again by the next user).
+    if (s.width <= 0 || s.height <= 0) {
+        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+        glDeleteTextures(1, &s.tex);
+        return;
+    }
+    spares_.push_back({s.tex, s.fbo, s.width, s.height, frameCount_});
+    if (spares_.size() > kMaxSpares) {
+        if (spares_.front().fbo) glDeleteFramebuffers(1, &spares_.front().fbo);
+        glDeleteTextures(1, &spares_.front().tex);
+        spares_.erase(spares_.begin());
+    }
+}
+
+bool GLRenderer::takeSpare(Slot& s, int w, int h) {
+    for (size_t i = 0; i < spares_.size(); ++i) {
+        const Spare sp = spares_[i];
+        if (sp.width != w || sp.height != h) continue;
+        spares_.erase(spares_.begin() + ptrdiff_t(i));
+        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+        if (s.tex) glDeleteTextures(1, &s.tex);
+        if (boundTex_ == s.tex) boundTex_ = 0;
+        s.tex = sp.tex;
+        s.fbo = sp.fbo;
+        s.width = w;
+        s.height = h;
+        return true;
+    }
+    return false;
+}
+
+void GLRenderer::dropSpares(bool all) {
+    std::erase_if(spares_, [&](const Spare& sp) {
+        if (!all && frameCount_ - sp.since < kSpareFrames) return false;
+        if (sp.fbo) glDeleteFramebuffers(1, &sp.fbo);
+        glDeleteTextures(1, &sp.tex);
+        return true;
+    });
 }
 
 void GLRenderer::dropAll() {
@@ -606,6 +657,7 @@ void GLRenderer::dropAll() {
     }
     slots_.clear();
     freeSlots_.clear();
+    dropSpares(true);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
