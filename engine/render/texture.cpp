@@ -461,28 +461,67 @@ TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, I
         y1 = std::min(img.height - 1, y1 + 1);
         parts.push_back({name, &img, x0, y0, x1 - x0 + 1, y1 - y0 + 1});
     }
-    // Shelves, tallest first, two transparent pixels between pictures so filtering never bleeds.
+    // Tallest first, each where its top ends lowest on the skyline of those placed before it;
+    // two transparent pixels between pictures so filtering never bleeds. The page's width is the
+    // one, up to kPageWidth each way, that leaves the least area.
     constexpr int kGap = 2;
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.h > b.h; });
     struct Place {
         int x, y;
     };
-    std::vector<Place> at;
-    int x = 0, y = 0, shelf = 0, width = 0;
-    for (const Part& part : parts) {
-        if (x > 0 && x + part.w > kPageWidth) {
-            x = 0;
-            y += shelf + kGap;
-            shelf = 0;
+    struct Layout {
+        std::vector<Place> at;
+        int width = 0, height = 0;
+    };
+    struct Segment {
+        int x, y, w;
+    };
+    auto layout = [&](int limit) {
+        Layout l;
+        std::vector<Segment> sky{{0, 0, limit + kGap}};
+        for (const Part& part : parts) {
+            const int w = part.w + kGap, h = part.h + kGap;
+            int bestX = -1, bestY = 0;
+            for (size_t i = 0; i < sky.size() && sky[i].x + w <= limit + kGap; ++i) {
+                int y = 0, span = 0;
+                for (size_t j = i; j < sky.size() && span < w; ++j) {
+                    y = std::max(y, sky[j].y);
+                    span += sky[j].w;
+                }
+                if (span < w) break;
+                if (bestX < 0 || y < bestY) bestX = sky[i].x, bestY = y;
+            }
+            if (bestX < 0) return Layout{};  // wider than the limit
+            std::vector<Segment> next;
+            for (const Segment& seg : sky) {
+                if (seg.x + seg.w <= bestX || seg.x >= bestX + w) {
+                    next.push_back(seg);
+                    continue;
+                }
+                if (seg.x < bestX) next.push_back({seg.x, seg.y, bestX - seg.x});
+                if (seg.x + seg.w > bestX + w) next.push_back({bestX + w, seg.y, seg.x + seg.w - bestX - w});
+            }
+            next.push_back({bestX, bestY + h, w});
+            std::sort(next.begin(), next.end(), [](const Segment& a, const Segment& b) { return a.x < b.x; });
+            sky = std::move(next);
+            l.at.push_back({bestX, bestY});
+            l.width = std::max(l.width, bestX + part.w);
+            l.height = std::max(l.height, bestY + part.h);
         }
-        at.push_back({x, y});
-        x += part.w + kGap;
-        width = std::max(width, x - kGap);
-        shelf = std::max(shelf, part.h);
+        return l;
+    };
+    int widest = 1;
+    for (const Part& part : parts) widest = std::max(widest, part.w);
+    Layout best = layout(std::max(widest, kPageWidth));
+    for (int limit = widest; limit < kPageWidth; limit += 16) {
+        Layout l = layout(limit);
+        if (l.at.size() != parts.size() || l.height > kPageWidth) continue;
+        if (int64_t(l.width) * l.height < int64_t(best.width) * best.height) best = std::move(l);
     }
+    const std::vector<Place>& at = best.at;
     PackedPage out;
-    out.image.width = std::max(1, width);
-    out.image.height = std::max(1, y + shelf);
+    out.image.width = std::max(1, best.width);
+    out.image.height = std::max(1, best.height);
     out.image.rgba.assign(size_t(out.image.width) * size_t(out.image.height) * 4, 0);
     for (size_t i = 0; i < parts.size(); ++i) {
         const Part& part = parts[i];

@@ -122,6 +122,7 @@ public:
     // Pictures shown side by side share one page: one texture for all of them, so a run of them
     // draws in one call. The members are decoded and packed together (ahead, when wanted).
     void definePage(const std::string& page, const std::vector<std::string>& members);
+    // The largest side of a page: phones guarantee textures of 2048 at least.
     static constexpr int kPageWidth = 2048;
 
 private:
