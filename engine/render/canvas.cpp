@@ -71,7 +71,8 @@ Canvas::Canvas(int width, int height) {
     height = std::max(1, std::min(height, kMaxImageSide));
     contentSize_ = {float(width), float(height)};
     anchor_ = {0.5f, 0.5f};
-    texture_ = std::make_shared<Texture>(transparent(width, height), "canvas");
+    // Its pixels live in the renderer's target; a screenful of zeros here would only be copied.
+    texture_ = std::make_shared<Texture>(Image{width, height, {}}, "canvas");
     texture_->rebuild = [this] { restoreIfLost(); };
 }
 
