@@ -3,7 +3,8 @@
 // a GL driver's own threads do not count), its wall time, the running scene and the texture
 // memory the engine holds, and when the frame ended (wall clock, for start-up times), written as
 // one line a frame when the script ends. While recording, frames are paced at 1/60 s of wall
-// time, as a display would pace them.
+// time, as a display would pace them. Before each frame the picture writer finishes what it was
+// asked to save, so a script never races it.
 #include <string>
 
 namespace frametimes {
