@@ -53,7 +53,10 @@ void PictureWriter::run() {
         // Kept only while no later save of the path waits: that one's pixels will be the file's.
         const bool last = --pending_[job.path] == 0;
         if (last) pending_.erase(job.path);
-        if (written && job.keep == Keep::ForReading && last) kept_[job.path] = std::move(asRead);
+        if (written && job.keep == Keep::ForReading && last) {
+            kept_[job.path] = {std::move(asRead), nullptr};
+            if (!stopping_) Stage::shared().post([this, path = job.path] { makeTexture(path); });
+        }
         if (job.done && !stopping_) {
             auto done = std::move(job.done);
             Stage::shared().post([done = std::move(done), written] { done(written); });
@@ -62,14 +65,26 @@ void PictureWriter::run() {
     }
 }
 
-bool PictureWriter::takeWritten(const std::string& fullPath, Image& out) {
+void PictureWriter::makeTexture(const std::string& path) {
+    std::shared_ptr<Texture> tex;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = kept_.find(path);
+        if (it == kept_.end() || it->second.texture) return;
+        tex = it->second.texture = std::make_shared<Texture>(std::move(it->second.image), path);
+    }
+    Stage::shared().uploadAhead(tex);
+}
+
+std::shared_ptr<Texture> PictureWriter::takeWritten(const std::string& fullPath) {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return pending_.count(fullPath) == 0; });
     auto it = kept_.find(fullPath);
-    if (it == kept_.end()) return false;
-    out = std::move(it->second);
+    if (it == kept_.end()) return nullptr;
+    Kept kept = std::move(it->second);
     kept_.erase(it);
-    return true;
+    if (kept.texture) return kept.texture;
+    return std::make_shared<Texture>(std::move(kept.image), fullPath);
 }
 
 void PictureWriter::forgetWritten() {

@@ -8,11 +8,13 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "engine/render/image.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -29,9 +31,10 @@ public:
     // left there. done(written) runs on the engine thread at the start of a later frame. With Keep::ForReading the pixels stay here for
     // one takeWritten of that path; any save to a path drops what was kept for it.
     void save(Image image, std::string fullPath, std::function<void(bool)> done = {}, Keep keep = Keep::Nothing);
-    // Once no write of fullPath is queued or running: the pixels kept from its last write, as
-    // decoding the file gives them. False when nothing is kept (not written here, failed, taken).
-    bool takeWritten(const std::string& fullPath, Image& out);
+    // Once no write of fullPath is queued or running: the picture kept from its last write, with
+    // the pixels decoding the file gives (sent to the GPU ahead, in the frames after the write).
+    // Null when nothing is kept (not written here, failed, taken).
+    std::shared_ptr<Texture> takeWritten(const std::string& fullPath);
     // Lets go of every kept picture (the texture cache is being emptied).
     void forgetWritten();
     // Blocks until every save asked for so far is written and its result posted.
@@ -51,7 +54,13 @@ private:
     std::condition_variable work_, finished_;
     std::deque<Job> queue_;
     std::map<std::string, int> pending_;  // path -> saves queued or running
-    std::map<std::string, Image> kept_;
+    struct Kept {
+        Image image;
+        std::shared_ptr<Texture> texture;  // made from image on the engine thread
+    };
+    std::map<std::string, Kept> kept_;
+    // Engine thread: the kept pixels of path become a texture, uploaded ahead of its showing.
+    void makeTexture(const std::string& path);
     std::thread thread_;
     bool stopping_ = false;
 };

@@ -188,7 +188,7 @@ std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
     Image img;
     std::string error;
     // Just saved by the game: the pixels it was written from, with no decode.
-    if (PictureWriter::shared().takeWritten(fullPath, img)) return std::make_shared<Texture>(std::move(img), fullPath);
+    if (auto written = PictureWriter::shared().takeWritten(fullPath)) return written;
     if (!loadPNG(fullPath, img, error)) {
         log("picture %s %s: showing nothing", fullPath.c_str(), error.c_str());
         return nullptr;

@@ -176,6 +176,8 @@ void Stage::post(std::function<void()> fn) {
     impl_->tasks.push_back(std::move(fn));
 }
 
+void Stage::uploadAhead(const std::shared_ptr<const Texture>& texture) { impl_->uploads.push_back(texture); }
+
 InputDispatcher& Stage::input() { return impl_->input; }
 
 void Stage::deferRelease(Ref<Node> node) { impl_->deferred.push_back(std::move(node)); }

@@ -74,6 +74,8 @@ public:
     // decode what may follow ahead of need; what the scene then wants as it enters adds to
     // that). Pictures no scene holds are released whenever a scene has left.
     void setSceneEnterHook(std::function<void(Scene&)> hook);
+    // A picture that will be shown soon: sent to the GPU a band a frame, with those decoded ahead.
+    void uploadAhead(const std::shared_ptr<const Texture>& texture);
     bool isTransitioning() const;
     bool hasPendingChange() const;
 

@@ -53,14 +53,20 @@ TEST_F(Writer, ResultRunsOnTheEngineThreadInALaterFrame) {
 TEST_F(Writer, KeptPixelsAreWhatTheFileDecodesToAndAreTakenOnce) {
     PictureWriter::shared().save(faint(5), path, {}, PictureWriter::Keep::ForReading);
     // No wait: taking waits for the write still going on.
-    Image kept;
-    ASSERT_TRUE(PictureWriter::shared().takeWritten(path, kept));
+    auto kept = PictureWriter::shared().takeWritten(path);
+    ASSERT_TRUE(kept);
     const Image file = decoded(path);
-    EXPECT_EQ(kept.width, file.width);
-    EXPECT_EQ(kept.height, file.height);
-    EXPECT_EQ(kept.rgba, file.rgba);
-    Image again;
-    EXPECT_FALSE(PictureWriter::shared().takeWritten(path, again));
+    EXPECT_EQ(kept->width(), file.width);
+    EXPECT_EQ(kept->height(), file.height);
+    EXPECT_EQ(kept->image().rgba, file.rgba);
+    EXPECT_FALSE(PictureWriter::shared().takeWritten(path));
+
+    // Taken after the frames that follow the write, it is the same picture, made ahead.
+    PictureWriter::shared().save(faint(5), path, {}, PictureWriter::Keep::ForReading);
+    step(2);
+    auto ahead = PictureWriter::shared().takeWritten(path);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->image().rgba, file.rgba);
 }
 
 TEST_F(Writer, ALaterSaveToThePathReplacesWhatWasKept) {
@@ -76,10 +82,10 @@ TEST_F(Writer, ALaterSaveToThePathReplacesWhatWasKept) {
     for (const Case& c : cases) {
         PictureWriter::shared().save(faint(1), path, {}, PictureWriter::Keep::ForReading);
         PictureWriter::shared().save(faint(6), path, {}, c.second);
-        Image kept;
-        EXPECT_EQ(PictureWriter::shared().takeWritten(path, kept), c.kept) << c.what;
-        if (c.kept) {
-            EXPECT_EQ(kept.rgba, decoded(path).rgba) << c.what;
+        auto kept = PictureWriter::shared().takeWritten(path);
+        EXPECT_EQ(bool(kept), c.kept) << c.what;
+        if (kept) {
+            EXPECT_EQ(kept->image().rgba, decoded(path).rgba) << c.what;
         }
         EXPECT_EQ(decoded(path).rgba.size(), faint(6).rgba.size());
     }
@@ -97,8 +103,7 @@ TEST_F(Writer, AFailedSaveReportsFalseAndLeavesNoOlderFile) {
     step();
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_FALSE(Files::exists(path)) << "the older picture would pass for the new one";
-    Image kept;
-    EXPECT_FALSE(PictureWriter::shared().takeWritten(path, kept));
+    EXPECT_FALSE(PictureWriter::shared().takeWritten(path));
     std::filesystem::remove_all(path + ".tmp");
 }
 

@@ -252,8 +252,7 @@ TEST_F(PhotoTest, AFailedCouplePictureLeavesNoStaleFile) {
     EXPECT_FALSE(fileExists(path));
     EXPECT_TRUE(logged("the camera will show no couple"));
     // Nor does the camera find the pixels of the picture that failed.
-    eng::Image none;
-    EXPECT_FALSE(eng::PictureWriter::shared().takeWritten(path, none));
+    EXPECT_FALSE(eng::PictureWriter::shared().takeWritten(path));
     ::rmdir((path + ".tmp").c_str());
 }
 
