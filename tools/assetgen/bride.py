@@ -8,7 +8,7 @@ import math
 
 import cairo
 
-from gfx import (blush, cut_out, P, VARIANTS, Pic, alpha, bead_line, circle, curve_pts, ellipse, fill, flower,
+from gfx import (blush, cut_out, P, VARIANTS, Pic, placed_part, alpha, bead_line, circle, curve_pts, ellipse, fill, flower,
                  jewel, marigold, paint, poly, radgrad, lingrad, rrect, shade, shine, smooth,
                  star_path, stroke, heart_path, drop_path)
 
@@ -559,11 +559,7 @@ def draw_dress1(ctx, n):
 # ---------------------------------------------------------------- pictures
 
 def part(name, fn, *args):
-    cx, cy = POS[name]
-    w, h = SIZE[name]
-    pic = Pic.placed(cx, cy, w, h)
-    fn(pic.ctx, *args)
-    return pic
+    return placed_part(POS, SIZE, name, fn, *args)
 
 
 def draw_whole_head(ctx, hair=1, earring=1, nathadi=1):
@@ -610,19 +606,10 @@ def register(reg):
 
 def tool_button(n):
     """Category buttons: each shows its category drawn from the bride's own parts."""
-    from gfx import button_base
-    pic = Pic(150, 150)
-    c = pic.ctx
-    button_base(c, 75, 75, 70, [P["pink"], P["red"], P["teal"], P["purple"], P["marigold"], P["henna"]][n - 1])
-    c.save()
-    circle(c, 75, 75, 58)
-    c.clip()
-    placement = {1: ((388, 930), 0.62), 2: ((397, 430), 0.13), 3: ((388, 612), 0.62),
+    from gfx import figure_button
+    origin, s = {1: ((388, 930), 0.62), 2: ((397, 430), 0.13), 3: ((388, 612), 0.62),
                  4: ((322, 858), 1.45), 5: ((404, 874), 2.3), 6: ((388, 792), 1.05)}[n]
-    (ox, oy), s = placement
-    c.translate(75, 72)
-    c.scale(s, s)
-    c.translate(-ox, -oy)
+    pic, c = figure_button([P["pink"], P["red"], P["teal"], P["purple"], P["marigold"], P["henna"]][n - 1], origin, s)
     if n == 1:
         draw_whole_head(c, 10, 1, 1)
     elif n == 2:

@@ -6,7 +6,7 @@ their layout positions put them.
 """
 import math
 
-from gfx import (P, VARIANTS, Pic, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill,
+from gfx import (P, VARIANTS, Pic, placed_part, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill,
                  flower, glow, heart_path, jewel, lingrad, marigold, paint, poly, radgrad, rrect,
                  shade, shine, smooth, sparkle, star_path, stroke, text)
 import ui
@@ -194,11 +194,7 @@ def draw_top(c, n):
 
 
 def part(name, fn, *args):
-    cx, cy = POS[name]
-    w, h = SIZE[name]
-    pic = Pic.placed(cx, cy, w, h)
-    fn(pic.ctx, *args)
-    return pic
+    return placed_part(POS, SIZE, name, fn, *args)
 
 
 def draw_whole(c, items=(1, 1, 1, 1)):

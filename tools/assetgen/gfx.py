@@ -379,6 +379,30 @@ def jewel(ctx, x, y, r, c, lw=1.5):
     shine(ctx, x - r * 0.35, y + r * 0.35, r * 0.3, r * 0.2, 0.8)
 
 
+def placed_part(pos, size, name, fn, *args):
+    """A figure's part, drawn at its place in the scene within its own box (pos, size by name)."""
+    cx, cy = pos[name]
+    w, h = size[name]
+    pic = Pic.placed(cx, cy, w, h)
+    fn(pic.ctx, *args)
+    return pic
+
+
+def figure_button(colour, origin, scale):
+    """A 150-point category button showing part of a figure: the figure's point origin at the
+    button's centre, at scale, clipped to the disc. Draw the figure, then restore the context."""
+    pic = Pic(150, 150)
+    c = pic.ctx
+    button_base(c, 75, 75, 70, colour)
+    c.save()
+    circle(c, 75, 75, 58)
+    c.clip()
+    c.translate(75, 72)
+    c.scale(scale, scale)
+    c.translate(-origin[0], -origin[1])
+    return pic, c
+
+
 def button_base(ctx, x, y, r, c, ring=None):
     """Round glossy button."""
     ring = ring or P["gold"]

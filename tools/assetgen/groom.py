@@ -7,7 +7,7 @@ import math
 
 import cairo
 
-from gfx import (blush, cut_out, P, Pic, alpha, circle, curve_pts, ellipse, fill, jewel, lingrad, paint, radgrad,
+from gfx import (blush, cut_out, P, Pic, placed_part, alpha, circle, curve_pts, ellipse, fill, jewel, lingrad, paint, radgrad,
                  rng, shade, shine, smooth, stroke, bead_line, drop_path, star_path)
 
 SKIN = (0.93, 0.72, 0.55, 1)
@@ -280,11 +280,7 @@ def draw_beard(ctx, n):
 
 
 def part(name, fn, *args):
-    cx, cy = POS[name]
-    w, h = SIZE[name]
-    pic = Pic.placed(cx, cy, w, h)
-    fn(pic.ctx, *args)
-    return pic
+    return placed_part(POS, SIZE, name, fn, *args)
 
 
 def draw_whole_head(ctx, beard=1, turban_colours=None):

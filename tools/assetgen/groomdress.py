@@ -5,7 +5,7 @@ The head is the salon's, shrunk by 0.26 about the screen centre and placed at
 """
 import math
 
-from gfx import (P, VARIANTS, Pic, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill,
+from gfx import (P, VARIANTS, Pic, placed_part, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill,
                  flower, jewel, lingrad, paint, radgrad, rrect, shade, shine, smooth, star_path,
                  stroke, heart_path, marigold)
 import groom as head
@@ -217,11 +217,7 @@ def draw_shoes(ctx, n):
 
 
 def part(name, fn, *args):
-    cx, cy = POS[name]
-    w, h = SIZE[name]
-    pic = Pic.placed(cx, cy, w, h)
-    fn(pic.ctx, *args)
-    return pic
+    return placed_part(POS, SIZE, name, fn, *args)
 
 
 def draw_whole(ctx, dress=1, pin=1, shoes=1, beard=0):
@@ -252,17 +248,9 @@ def register(reg):
 
 
 def tool_button(n):
-    from gfx import button_base
-    pic = Pic(150, 150)
-    c = pic.ctx
-    button_base(c, 75, 75, 70, [P["maroon"], P["teal"], P["brown"], P["blue"]][n - 1])
-    c.save()
-    circle(c, 75, 75, 58)
-    c.clip()
-    (ox, oy), s = {1: ((390, 560), 0.17), 2: ((438, 745), 1.9), 3: ((389, 440), 0.24), 4: ((388, 50), 0.55)}[n]
-    c.translate(75, 72)
-    c.scale(s, s)
-    c.translate(-ox, -oy)
+    from gfx import figure_button
+    origin, s = {1: ((390, 560), 0.17), 2: ((438, 745), 1.9), 3: ((389, 440), 0.24), 4: ((388, 50), 0.55)}[n]
+    pic, c = figure_button([P["maroon"], P["teal"], P["brown"], P["blue"]][n - 1], origin, s)
     if n == 1:
         draw_dress1(c, 3)
         draw_dress2(c, 3)
