@@ -5,12 +5,14 @@
 - each hand-held salon tool is opaque at its tip point, and each eraser's
   opaque middle lies at its tool's tip (it is drawn at the tool's centre);
 - each hair stroke guide is opaque at its five check points;
-- each tilak board mark is board-sized and lies on the close-ups it is shown on.
+- each tilak board mark is board-sized and lies on the close-ups it is shown on;
+- the two razor cuts, turned any way the razor step turns them, lie under the lather.
 
 Needs pycairo to read the pictures.
     check_layout.py --dir assets
 """
 import argparse
+import math
 import sys
 
 import cairo
@@ -25,6 +27,14 @@ GUIDES = {
     2: [(49, 49), (37, 123), (76, 202), (178, 260), (297, 271)],
     3: [(346, 142), (178, 36), (56, 131), (78, 240), (269, 285)],
 }
+# the beard salon's lather dabs and its two razor cuts (scene points), and the cuts' turns
+FOAM = [(233, 608), (254, 570), (287, 536), (323, 531), (366, 532), (416, 537), (458, 518), (503, 512),
+        (531, 555), (472, 544), (545, 603), (549, 522), (534, 479), (514, 434), (540, 453), (471, 463),
+        (430, 467), (376, 460), (329, 471), (301, 482), (248, 497), (218, 546), (225, 482), (241, 430),
+        (283, 439), (280, 387), (330, 408), (324, 361), (368, 353), (379, 398), (415, 352), (423, 404),
+        (462, 368), (492, 392), (459, 417)]
+CUTS = [(497, 572), (289, 578)]
+CUT_TURNS = range(45, 315, 5)
 # mark -> close-ups it is shown on (tilak stages and offering turns)
 MARKS = {
     "TJP_use_girl_tilak.png": ["TJP_girl_1.png", "TJP_girl_hand.png", "TJP_boy_hand.png"],
@@ -120,6 +130,22 @@ def main():
                             off += 1
             if on == 0 or off > 0.05 * (on + off):
                 errors.append("%s: %d of %d mark pixels miss the close-up %s" % (m, off, on + off, cu))
+    foam, cut = img("BS_Foam.png"), img("BS_RazorInjury.png")
+
+    def lathered(x, y):
+        return any(foam.alpha_up(x - fx + foam.w / 2.0, y - fy + foam.h / 2.0) > 200 for fx, fy in FOAM)
+
+    red = [(x + 0.5 - cut.w / 2.0, y + 0.5 - cut.h / 2.0) for x in range(cut.w) for y in range(cut.h)
+           if cut.alpha_up(x, y) > 64]
+    for cx, cy in CUTS:
+        for turn in CUT_TURNS:
+            t = math.radians(turn)
+            bare = sum(1 for x, y in red
+                       if not lathered(cx + x * math.cos(t) + y * math.sin(t), cy - x * math.sin(t) + y * math.cos(t)))
+            if bare:
+                errors.append("razor cut at %s turned %d: %d of %d pixels show outside the lather"
+                              % ((cx, cy), turn, bare, len(red)))
+                break
     for e in errors:
         print(e)
     if errors:

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "activities/photo/PhotoShoot1.h"
@@ -133,6 +134,39 @@ TEST_F(PhotoTest, ZoomHoldsAtItsLimitsAndClicksAtMostEveryFifthOfASecond) {
     dragWheel(-6.0f, 150);
     EXPECT_FLOAT_EQ(cam->characterLayer->scaleX(), 1.0f);
     EXPECT_EQ(cam->characterLayer->position(), eng::Vec2(0, 0));
+    EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.0f);
+}
+
+// The backdrop follows the couple, however the wheel went: a quarter of the couple's growth,
+// never below 1.0, with no jump at the cap.
+TEST_F(PhotoTest, BackdropZoomFollowsTheCoupleUpAndDown) {
+    openCamera();
+    Photoshoot* cam = camera();
+    auto expectFollows = [&](const char* when) {
+        const float c = cam->characterLayer->scaleX();
+        EXPECT_NEAR(cam->background->scaleX(), 1.0f + 0.25f * (c - 1.0f), 1e-4) << when << ", couple at " << c;
+        EXPECT_GE(cam->background->scaleX(), 1.0f) << when;
+    };
+    struct Drag {
+        float dy;
+        int moves;
+    };
+    // Past the cap and almost all the way back, then in short drags both ways.
+    for (Drag d : {Drag{10.2f, 102}, Drag{-9.9f, 99}, Drag{3.0f, 30}, Drag{-4.0f, 40}, Drag{12.0f, 120},
+                   Drag{-0.5f, 5}, Drag{-20.0f, 200}}) {
+        const eng::Vec2 start = nodeCenter("zoomWheel");
+        touchDown(start);
+        float previous = cam->background->scaleX();
+        for (int i = 1; i <= d.moves; ++i) {
+            touchMove(start + eng::Vec2{0, d.dy * float(i) / float(d.moves)});
+            expectFollows("during a drag");
+            // Continuous: one step moves the backdrop by at most a quarter of a couple step.
+            EXPECT_LE(std::fabs(cam->background->scaleX() - previous), 0.0026f);
+            previous = cam->background->scaleX();
+        }
+        touchUp(start + eng::Vec2{0, d.dy});
+    }
+    expectFollows("at the end");
     EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.0f);
 }
 

@@ -241,27 +241,34 @@ def eyebrow_hair():
 
 
 def foam():
-    pic = Pic(86, 76)
+    """One dab of lather. Big enough that the dabs close up into one lather over the beard and
+    cover the two razor cuts, which lie at its upper edge."""
+    pic = Pic(116, 108)
     c = pic.ctx
-    for x, y, r in ((26, 30, 20), (48, 24, 20), (64, 36, 18), (40, 48, 22), (60, 54, 16), (22, 50, 14)):
-        circle(c, x, y - 2, r)
+    cx, cy = 58, 54
+    blobs = [(0, 0, 38)] + [(math.cos(math.radians(a)) * 30, math.sin(math.radians(a)) * 28, 22)
+                            for a in range(0, 360, 45)]
+    for dx, dy, r in blobs:
+        circle(c, cx + dx, cy + dy - 2, r + 2)
         fill(c, (0.75, 0.85, 0.95, 1))
-    for x, y, r in ((26, 32, 18), (48, 26, 18), (64, 38, 16), (40, 50, 20), (60, 56, 14), (22, 52, 12)):
-        circle(c, x, y, r)
+    for dx, dy, r in blobs:
+        circle(c, cx + dx, cy + dy, r)
         fill(c, (1, 1, 1, 1))
-    for x, y in ((34, 56), (58, 40), (24, 36)):
+    for x, y in ((42, 70), (74, 50), (36, 40), (66, 78)):
         circle(c, x, y, 4)
         stroke(c, (0.7, 0.85, 1, 1), 1.5)
     return pic
 
 
 def razor_cut():
+    # A small nick in the middle of its picture (the picture's size is the rubbing tool's target):
+    # turned any way it stays under the lather.
     pic = Pic(70, 36)
     c = pic.ctx
-    smooth(c, [(8, 20), (35, 25), (62, 18), (35, 16)])
-    paint(c, (0.85, 0.1, 0.15, 1), (0.6, 0.05, 0.1, 1), 1.5)
-    for x, y in ((28, 12), (44, 10)):
-        circle(c, x, y, 3)
+    smooth(c, [(23, 19), (35, 22), (47, 18), (35, 16)])
+    paint(c, (0.85, 0.1, 0.15, 1), (0.6, 0.05, 0.1, 1), 1.2)
+    for x, y in ((31, 13), (40, 12)):
+        circle(c, x, y, 2)
         fill(c, (0.85, 0.1, 0.15, 1))
     return pic
 
