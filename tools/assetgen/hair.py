@@ -1,14 +1,15 @@
 """Hair design: the bride seen from behind, five hairstyles built step by step.
 
-Every step picture shows the whole head of hair at (376, 717); each style's
+Every step picture shows the whole head of hair about (376, 717), cut to the
+frame its hair needs; the hair lies where the step's strokes go. Each style's
 pictures add one visible change, and its last picture is the finished style
 with the jewel in it (it is shown on the jewel sprite at the hair's place).
 """
 import math
 
-from gfx import (P, Pic, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill, flower,
-                 glow, jewel, lingrad, marigold, paint, poly, radgrad, resample, rng, rrect, shade,
-                 shine, smooth, sparkle, star_path, stroke)
+from gfx import (P, Pic, alpha, bead_line, circle, curve_pts, drop_path, ellipse, flower, glow,
+                 jewel, lingrad, marigold, paint, poly, radgrad, resample, rng, rrect, shade, smooth,
+                 sparkle, stroke)
 import ui
 
 HAIR = (0.2, 0.12, 0.08, 1)
@@ -18,7 +19,6 @@ SKIN = P["skin"]
 HEAD = (378, 800)
 NAPE = (378, 660)
 POS = (376, 717)
-SIZE = (520, 860)
 LAST = {1: 7, 2: 7, 3: 5, 4: 11, 5: 11}
 
 # stroke guides: picture size and check points (picture coordinates, y up)
@@ -59,41 +59,6 @@ def cap(c, lines="down"):
         c.move_to(HEAD[0], HEAD[1] + 168)
         c.line_to(HEAD[0], NAPE[1])
         stroke(c, alpha(SKIN, 0.8), 3)
-
-
-def long_hair(c, bottom=330, messy=0.0, seed="hair", width=1.0):
-    """Hair falling down the back from the head to `bottom`."""
-    r = rng(seed)
-    w = width
-    pts = [(HEAD[0], 975), (HEAD[0] + 120, 940), (HEAD[0] + 152 * w, 820), (HEAD[0] + 160 * w, 650),
-           (HEAD[0] + 150 * w, 480), (HEAD[0] + 140 * w, bottom + 20)]
-    # wavy bottom edge
-    n = 8
-    for i in range(n + 1):
-        x = HEAD[0] + 140 * w - i * (280 * w) / n
-        y = bottom + (14 if i % 2 else -8) + r.uniform(-20, 20) * messy
-        pts.append((x, y))
-    pts += [(HEAD[0] - 150 * w, 480), (HEAD[0] - 160 * w, 650), (HEAD[0] - 152 * w, 820), (HEAD[0] - 120, 940)]
-    if messy:
-        pts = [(x + r.uniform(-14, 14) * messy, y + r.uniform(-10, 10) * messy) for x, y in pts]
-    smooth(c, pts)
-    fill_hair(c)
-    for k in range(-6, 7):
-        x0 = HEAD[0] + k * 10
-        c.move_to(x0, 960)
-        wob = r.uniform(-30, 30) * messy
-        c.curve_to(HEAD[0] + k * 24 + wob, 780, HEAD[0] + k * 22 - wob, 560, HEAD[0] + k * 20 * w + wob, bottom + 30)
-        stroke(c, alpha(HAIR_HI, 0.55), 2.5)
-    if messy:
-        for _ in range(int(40 * messy)):
-            x = r.uniform(HEAD[0] - 160, HEAD[0] + 160)
-            y = r.uniform(bottom + 40, 970)
-            a = r.uniform(0, 2 * math.pi)
-            L = r.uniform(30, 70)
-            c.move_to(x, y)
-            c.curve_to(x + math.cos(a) * L * 0.5 + 10, y + math.sin(a) * L * 0.5, x + math.cos(a) * L - 10,
-                       y + math.sin(a) * L, x + math.cos(a) * L * 1.2, y + math.sin(a) * L * 1.2)
-            stroke(c, HAIR, 3)
 
 
 def braid(c, pts, width, frac=1.0, tail=True, colour=None):
@@ -169,162 +134,385 @@ def jewel_art(c, x, y, s=1.0):
     c.restore()
 
 
+# ---------------------------------------------------------------- hair shapes
+
+def mass(c, outline, flow=None, lines=13):
+    """A body of hair with an outline, combed from `flow` (a point above) towards its bottom."""
+    smooth(c, outline)
+    fill_hair(c)
+    top = flow or (HEAD[0], 985)
+    lowest = sorted(outline, key=lambda p: p[1])[:max(3, len(outline) // 2)]
+    xs = sorted(p[0] for p in lowest)
+    ys = min(p[1] for p in outline)
+    c.save()
+    smooth(c, outline)
+    c.clip()
+    for k in range(lines):
+        f = (k + 0.5) / lines
+        x = xs[0] + (xs[-1] - xs[0]) * f
+        for col, lw in ((alpha(HAIR_HI, 0.14), 16), (alpha(HAIR_HI, 0.5), 2.5)):
+            c.move_to(top[0] + (f - 0.5) * 60, top[1])
+            c.curve_to(top[0] + (f - 0.5) * 260, top[1] - 200, x, ys + 240, x, ys - 20)
+            stroke(c, col, lw)
+    c.restore()
+
+
+def lock(c, pts, w0, w1=None, colour=None, closed=False):
+    """A lock of hair along a curve through pts, w0 wide at its root, w1 at its end."""
+    w1 = w0 * 0.6 if w1 is None else w1
+    path = curve_pts(pts, 14, close=closed)
+    run = [0.0]
+    for (x0, y0), (x1, y1) in zip(path, path[1:]):
+        run.append(run[-1] + math.hypot(x1 - x0, y1 - y0))
+    total = run[-1] or 1.0
+    width = [w0 + (w1 - w0) * d / total for d in run]
+    col = colour or shade(HAIR, 0.06)
+    # outline, body, then a soft sheen down the middle so the lock reads round and glossy
+    for paint_col, extra, f in ((HAIR_LINE, 5, 1.0), (col, 0, 1.0), (alpha(shade(col, 0.22), 0.55), 0, 0.4)):
+        for i in range(len(path) - 1):
+            c.move_to(*path[i])
+            c.line_to(*path[i + 1])
+            stroke(c, paint_col, width[i] * f + extra)
+    # strands along the lock
+    for off in (-0.28, 0.0, 0.28):
+        pts_off = []
+        for i, (x, y) in enumerate(path):
+            j = min(i + 1, len(path) - 1)
+            k = max(i - 1, 0)
+            dx, dy = path[j][0] - path[k][0], path[j][1] - path[k][1]
+            n = math.hypot(dx, dy) or 1.0
+            pts_off.append((x - dy / n * off * width[i], y + dx / n * off * width[i]))
+        c.move_to(*pts_off[0])
+        for q in pts_off[1:]:
+            c.line_to(*q)
+        stroke(c, alpha(HAIR_HI, 0.6), 2.2)
+    return path[-1]
+
+
+def plait(c, pts, w0, w1=None):
+    """A plaited lock: a solid lock with braid marks over it."""
+    w1 = w0 * 0.65 if w1 is None else w1
+    lock(c, pts, w0 * 0.9, w1 * 0.9)
+    path = curve_pts(pts, 16)
+    marks = resample(path, (w0 + w1) * 0.3)
+    for i, (x, y) in enumerate(marks):
+        j = min(i + 1, len(marks) - 1)
+        a = math.degrees(math.atan2(marks[j][1] - y, marks[j][0] - x)) if j != i else -90
+        w = w0 + (w1 - w0) * i / max(1, len(marks) - 1)
+        ellipse(c, x, y, w * 0.55, w * 0.32, a + (35 if i % 2 else -35))
+        c.set_source_rgba(*shade(HAIR, 0.14 if i % 2 else 0.02))
+        c.fill_preserve()
+        stroke(c, HAIR_LINE, 2.2)
+    return marks[-1]
+
+
+def tassel(c, x, y, colour=None):
+    col = colour or P["red"]
+    circle(c, x, y, 12)
+    paint(c, P["gold"], shade(P["gold"], -0.4), 2)
+    for dx in (-9, 0, 9):
+        c.move_to(x + dx * 0.5, y - 8)
+        c.line_to(x + dx * 1.4, y - 46)
+        stroke(c, col, 5)
+        circle(c, x + dx * 1.4, y - 50, 5)
+        paint(c, P["gold"], lw=1)
+
+
+def teardrop(c, root, tip, width):
+    """A loop of hair from root out to tip, as the loop of a bow."""
+    (x0, y0), (x1, y1) = root, tip
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    px, py = -uy, ux
+    pts = [root,
+           (x0 + dx * 0.45 + px * width * 0.9, y0 + dy * 0.45 + py * width * 0.9),
+           (x0 + dx * 0.9 + px * width * 0.55, y0 + dy * 0.9 + py * width * 0.55),
+           (x1, y1),
+           (x0 + dx * 0.9 - px * width * 0.55, y0 + dy * 0.9 - py * width * 0.55),
+           (x0 + dx * 0.45 - px * width * 0.9, y0 + dy * 0.45 - py * width * 0.9)]
+    smooth(c, pts)
+    fill_hair(c)
+    for f in (-0.45, 0.0, 0.45):
+        c.move_to(x0 + dx * 0.15, y0 + dy * 0.15)
+        c.curve_to(x0 + dx * 0.45 + px * width * f * 1.4, y0 + dy * 0.45 + py * width * f * 1.4,
+                   x0 + dx * 0.8 + px * width * f, y0 + dy * 0.8 + py * width * f, x0 + dx * 0.95, y0 + dy * 0.95)
+        stroke(c, alpha(HAIR_HI, 0.6), 2.5)
+
+
+def coil(c, centre, rx, ry, turns=4):
+    """A round bun wound from the hair: a spiral of strands over a solid round."""
+    ellipse(c, centre[0], centre[1], rx, ry)
+    fill_hair(c)
+    pts = []
+    for i in range(turns * 36):
+        a = math.radians(i * 10)
+        f = 0.15 + 0.8 * i / (turns * 36)
+        pts.append((centre[0] + math.cos(a) * rx * f, centre[1] + math.sin(a) * ry * f))
+    c.move_to(*pts[0])
+    for q in pts[1:]:
+        c.line_to(*q)
+    stroke(c, HAIR_LINE, 3)
+    c.move_to(pts[0][0] + 3, pts[0][1] + 3)
+    for q in pts[1:]:
+        c.line_to(q[0] + 3, q[1] + 3)
+    stroke(c, alpha(HAIR_HI, 0.6), 2.5)
+
+
+def flowers_along(c, pts, r, step=None, colours=None):
+    cols = colours or [P["white"]]
+    for i, (x, y) in enumerate(resample(curve_pts(pts, 12), step or r * 1.8)):
+        flower(c, x, y, r, 5, cols[i % len(cols)], P["gold"], rot=i * 23, lw=1)
+
+
 # ---------------------------------------------------------------- styles
+# Each style is drawn where its strokes go: every stroke guide of a step lies on the hair of the
+# picture shown with it (or of the picture that stroke brings), so the strands a child brushes
+# become the braid, the bun or the waves of the next picture.
+
+MANE = [(380, 1042), (470, 1030), (548, 985), (592, 900), (600, 800), (592, 700), (602, 600), (617, 480),
+        (626, 380), (604, 336), (540, 318), (470, 334), (400, 314), (330, 334), (260, 316), (190, 334),
+        (146, 352), (136, 420), (148, 520), (160, 620), (156, 720), (166, 830), (178, 930), (240, 1000),
+        (310, 1034)]
+
 
 def loose(c):
-    long_hair(c, 330, messy=1.0, seed="loose")
+    """Uncombed: a big messy mane with stray hairs."""
+    r = rng("loose")
+    mass(c, MANE, lines=15)
+    for _ in range(46):
+        i = r.randrange(len(MANE))
+        x, y = MANE[i]
+        x += (HEAD[0] - x) * r.uniform(0.05, 0.5)
+        y += (780 - y) * r.uniform(0.05, 0.4)
+        a = r.uniform(0, 2 * math.pi)
+        L = r.uniform(30, 80)
+        c.move_to(x, y)
+        c.curve_to(x + math.cos(a) * L * 0.5 + 12, y + math.sin(a) * L * 0.5, x + math.cos(a) * L - 12,
+                   y + math.sin(a) * L, x + math.cos(a) * L * 1.2, y + math.sin(a) * L * 1.2)
+        stroke(c, HAIR, 3.2)
+    for x, y in ((250, 1010), (520, 990), (150, 560), (612, 450)):
+        for k in range(3):
+            c.new_sub_path()
+            c.arc(x + k * 10, y - k * 8, 14, 0.3, 5.2)
+            stroke(c, HAIR_LINE, 3)
+
+
+# Style 1, the big plait: two wide locks from the nape, each brushed in an S down the back,
+# plaited and woven into one big braid; two side locks twisted across the nape.
+S1_LEFT = [(362, 748), (372, 665), (340, 585), (250, 525), (150, 498), (178, 452), (215, 375), (322, 315),
+           (425, 296), (372, 236), (330, 145), (230, 86), (112, 72)]
+S1_RIGHT = [(392, 748), (354, 655), (392, 566), (492, 512), (605, 492), (588, 445), (560, 320), (451, 255),
+            (348, 248), (380, 195), (414, 115), (516, 58), (630, 44)]
+S1_SIDE_L = [(240, 880), (205, 800), (200, 720), (216, 660)]
+S1_SIDE_R = [(516, 880), (551, 800), (556, 720), (540, 660)]
+S1_TWIST_L = [(222, 805), (216, 754), (317, 696), (405, 700), (468, 752)]
+S1_TWIST_R = [(538, 805), (522, 724), (420, 662), (331, 668), (274, 716)]
 
 
 def style1(c, k):
-    if k < 5:
-        long_hair(c, 340, messy=0.0, seed="s1")
-        if k >= 3:
-            twist(c, [(240, 830), (300, 740), (370, 670)], 30)
-        if k >= 4:
-            twist(c, [(516, 830), (456, 740), (386, 670)], 30)
-        return
     cap(c, "down")
-    end = braid(c, [NAPE, (382, 560), (372, 450), (378, 350)], 72)
-    for s in (-1, 1):
-        twist(c, [(HEAD[0] + s * 138, 830), (HEAD[0] + s * 80, 730), (HEAD[0] + s * 8, 670)], 26)
+    # the side locks hang loose until each is twisted across the nape
+    for side in {4: [S1_SIDE_L, S1_SIDE_R], 5: [S1_SIDE_R]}.get(k, []):
+        lock(c, side, 52, 34)
+    (plait if k >= 4 else lock)(c, S1_RIGHT, 96, 62)
+    (plait if k >= 3 else lock)(c, S1_LEFT, 96, 62)
+    if k >= 4:
+        tassel(c, *S1_LEFT[-1])
+        tassel(c, *S1_RIGHT[-1])
+    if k >= 5:
+        twist(c, S1_TWIST_L, 34)
     if k >= 6:
-        gajra(c, [(400, 640), (412, 540), (404, 440), (408, 360)], 10)
-        for dx in (-8, 0, 8):
-            c.move_to(end[0], end[1] - 10)
-            c.line_to(end[0] + dx * 2, end[1] - 60)
-            stroke(c, P["gold"], 4)
-            circle(c, end[0] + dx * 2, end[1] - 62, 6)
-            paint(c, P["red"], lw=1)
+        twist(c, S1_TWIST_R, 34)
+        flowers_along(c, S1_LEFT[2:-2], 10, 46)
+        flowers_along(c, S1_RIGHT[2:-2], 10, 46)
     if k >= 7:
-        jewel_art(c, NAPE[0], NAPE[1] + 8, 0.75)
+        jewel_art(c, 376, 700, 0.7)
+
+
+# Style 2, the bow bun: the hair wound into a round bun, four locks pulled out of it as the loops
+# and tails of a bow, a plait round the bun.
+S2_BUN = ((400, 800), 182, 178)
+S2_TAIL = [(548, 790), (566, 700), (552, 620), (522, 560)]
+S2_WRAP = [(548, 826), (531, 750), (467, 689), (351, 669), (236, 700), (226, 760)]
 
 
 def style2(c, k):
-    crown = (HEAD[0], 965)
-    if k == 2:
-        cap(c, "up")
-        smooth(c, [(crown[0] - 40, 950), (crown[0] + 40, 950), (crown[0] + 70, 1040), (crown[0] + 100, 1110),
-                   (crown[0], 1130), (crown[0] - 90, 1100), (crown[0] - 60, 1030)])
-        fill_hair(c)
-        return
+    (bx, by), rx, ry = S2_BUN
     cap(c, "up")
-    if k == 3:
-        twist(c, [(crown[0], 950), (crown[0] + 20, 1030), (crown[0] - 30, 1090), (crown[0] + 40, 1120)], 44)
-        return
-    circle(c, crown[0], crown[1] + 40, 74)
-    fill_hair(c)
-    for a in range(0, 360, 40):
-        c.new_sub_path()
-        c.arc(crown[0], crown[1] + 40, 50, math.radians(a), math.radians(a + 28))
-        stroke(c, HAIR_HI, 3)
     if k >= 5:
-        pts = [(crown[0] + 78 * math.cos(math.radians(a)), crown[1] + 40 + 78 * math.sin(math.radians(a)))
-               for a in range(0, 361, 15)]
-        braid(c, pts, 36, tail=False)
+        teardrop(c, (bx - 40, by + 40), (180, 1030), 70)
+        teardrop(c, (bx + 40, by + 40), (596, 1030), 70)
+        lock(c, [(470, 760), (532, 712), (586, 665), (625, 600), (650, 540), (640, 500)], 112, 56)
+        lock(c, [(330, 760), (268, 712), (214, 665), (175, 600), (150, 540), (160, 500)], 112, 56)
+    elif k == 4:
+        # four locks drawn out of the bun, where the bow's loops and tails will be
+        for tip in ((265, 945), (535, 945), (590, 630), (210, 630)):
+            lock(c, [(bx, by), tip], 80, 56)
+    if k == 2:
+        lock(c, S2_TAIL, 64, 40)
+    coil(c, (bx, by), rx, ry)
+    if k >= 3:
+        twist(c, S2_WRAP, 46)
     if k >= 6:
-        gajra(c, [(crown[0] - 96, crown[1] + 10), (crown[0] - 60, crown[1] - 40), (crown[0], crown[1] - 56),
-                  (crown[0] + 60, crown[1] - 40), (crown[0] + 96, crown[1] + 10)], 11)
+        pts = [(bx + 150 * math.cos(math.radians(a)), by + 146 * math.sin(math.radians(a))) for a in range(0, 361, 12)]
+        braid(c, pts, 34, tail=False)
+        gajra(c, [(bx - 120, by + 110), (bx - 60, by + 150), (bx, by + 160), (bx + 60, by + 150), (bx + 120, by + 110)], 11)
     if k >= 7:
-        for a in (30, 90, 150):
-            x = crown[0] + 60 * math.cos(math.radians(a))
-            y = crown[1] + 40 + 60 * math.sin(math.radians(a))
-            c.move_to(x, y)
-            c.line_to(x + 20 * math.cos(math.radians(a)), y + 20 * math.sin(math.radians(a)))
-            stroke(c, P["gold"], 4)
-            jewel(c, x + 24 * math.cos(math.radians(a)), y + 24 * math.sin(math.radians(a)), 5, P["green"])
-        jewel_art(c, crown[0], crown[1] - 30, 0.62)
+        jewel_art(c, bx, by, 0.8)
+
+
+# Style 3, the rose bun: four locks brushed out crosswise, each curled into a ring; the four rings
+# lie over a round bun like the petals of a rose.
+S3_CENTRE = (380, 810)
+S3_RAYS = [[(324, 879), (263, 940), (208, 997)], [(436, 858), (497, 919), (548, 972)],
+           [(449, 779), (510, 718), (572, 656), (646, 584)], [(328, 781), (267, 720), (205, 658), (134, 588)]]
+S3_RINGS = [[(497, 854), (329, 748), (207, 843), (229, 952), (420, 997)],
+            [(278, 770), (446, 876), (568, 781), (546, 672), (355, 627)],
+            [(268, 846), (436, 740), (558, 835), (536, 944), (345, 989)],
+            [(490, 785), (322, 891), (200, 796), (222, 687), (413, 642)]]
 
 
 def style3(c, k):
-    bun = (474, 690)
+    cap(c, "part")
     if k == 2:
-        cap(c, "side")
-        smooth(c, [(430, 740), (520, 760), (540, 600), (530, 420), (480, 400), (470, 600)])
-        fill_hair(c)
+        for ray in S3_RAYS:
+            lock(c, [S3_CENTRE] + ray, 78, 46)
+        circle(c, S3_CENTRE[0], S3_CENTRE[1], 40)
+        paint(c, P["magenta"], shade(P["magenta"], -0.4), 2)
         return
-    cap(c, "side")
-    if k >= 3:
-        circle(c, bun[0], bun[1], 62 if k >= 4 else 48)
-        fill_hair(c)
-        if k == 3:
-            smooth(c, [(480, 650), (520, 640), (530, 520), (500, 500), (486, 600)])
-            fill_hair(c)
-        for a in range(0, 360, 45):
-            c.new_sub_path()
-            c.arc(bun[0], bun[1], 40, math.radians(a), math.radians(a + 30))
-            stroke(c, HAIR_HI, 3)
+    circle(c, S3_CENTRE[0], S3_CENTRE[1], 120)
+    fill_hair(c)
+    for ring in S3_RINGS:
+        lock(c, ring, 50, 50, closed=True)
     if k >= 4:
-        for i, a in enumerate(range(100, 280, 36)):
-            x, y = bun[0] + 64 * math.cos(math.radians(a)), bun[1] + 64 * math.sin(math.radians(a))
-            if i % 2:
-                marigold(c, x, y, 15)
-            else:
-                flower(c, x, y, 16, 6, P["pink"], P["gold"], lw=1.2)
+        for ring in S3_RINGS:
+            cx = sum(p[0] for p in ring) / 5.0
+            cy = sum(p[1] for p in ring) / 5.0
+            x, y = S3_CENTRE[0] + (cx - S3_CENTRE[0]) * 2.2, S3_CENTRE[1] + (cy - S3_CENTRE[1]) * 2.2
+            flower(c, x, y, 22, 6, P["pink"], P["gold"], lw=1.5)
+        for a in range(0, 360, 45):
+            marigold(c, S3_CENTRE[0] + 74 * math.cos(math.radians(a)), S3_CENTRE[1] + 74 * math.sin(math.radians(a)), 13)
     if k >= 5:
-        jewel_art(c, bun[0] + 30, bun[1] + 10, 0.6)
+        jewel_art(c, S3_CENTRE[0], S3_CENTRE[1], 0.62)
+
+
+# Style 4, the puff with a side fall: the top brushed up into a round puff, the long hair swept to
+# the right into a fall of three ringlets, one curl on the left.
+S4_PUFF = ((370, 840), 188)
+S4_LONG = [(378, 975), (470, 950), (535, 890), (572, 800), (575, 700), (572, 560), (566, 430), (520, 390),
+           (470, 395), (420, 380), (350, 392), (280, 388), (215, 400), (194, 470), (188, 600), (186, 720),
+           (200, 820), (235, 900), (290, 955)]
+S4_SWEEP = [(348, 835), (336, 761), (375, 682), (477, 624), (604, 608)]
+S4_FALL = [(540, 790), (588, 700), (602, 560), (592, 420), (572, 300)]
+S4_CURL_OUT = [(250, 830), (194, 776), (148, 730), (100, 682), (58, 640)]
+S4_CURL = [(240, 832), (194, 775), (164, 705), (184, 640), (216, 598)]
+S4_RINGLETS = [[(540, 760), (528, 722), (485, 647), (441, 571), (396, 493), (330, 382)],
+               [(566, 762), (578, 720), (578, 546), (578, 380), (575, 286)],
+               [(592, 770), (618, 743), (662, 621), (690, 540), (722, 448)]]
+
+
+def ringlet_end(c, x, y, r=20):
+    for i in range(3):
+        c.new_sub_path()
+        c.arc(x, y - i * 6, r - i * 5, 0, 1.7 * math.pi)
+        stroke(c, HAIR_LINE, 9)
+        c.new_sub_path()
+        c.arc(x, y - i * 6, r - i * 5, 0, 1.7 * math.pi)
+        stroke(c, shade(HAIR, 0.1), 5)
 
 
 def style4(c, k):
-    # two braids, each built over three steps, then ribbons, flowers and a jewel chain
-    cap(c, "part")
-    left = [(300, 690), (280, 560), (262, 450), (262, 370)]
-    right = [(456, 690), (476, 560), (494, 450), (494, 370)]
-    lf = {2: 0.0, 3: 0.33, 4: 0.66}.get(k, 1.0)
-    rf = {2: 0.0, 3: 0.0, 4: 0.0, 5: 0.0, 6: 0.33, 7: 0.66}.get(k, 1.0)
-    for pts, f in ((left, lf), (right, rf)):
-        if f == 0.0:
-            smooth(c, [(pts[0][0] - 40, pts[0][1] + 60), (pts[0][0] + 40, pts[0][1] + 60),
-                       (pts[-1][0] + 34, pts[-1][1]), (pts[-1][0] - 34, pts[-1][1])], tension=0.3)
-            fill_hair(c)
-        else:
-            braid(c, pts, 58, f)
-    if k >= 9:
-        for pts in (left, right):
-            x, y = pts[-1]
-            for dx in (-10, 0, 10):
-                c.move_to(x, y - 4)
-                c.line_to(x + dx * 1.5, y - 56)
-                stroke(c, P["red"], 5)
-                circle(c, x + dx * 1.5, y - 60, 6)
-                paint(c, P["gold"], lw=1)
-    if k >= 10:
-        for pts in (left, right):
-            for x, y in curve_pts(pts, 3)[::3]:
-                flower(c, x + 16, y, 10, 5, P["white"], P["gold"], lw=1)
+    (px, py), r = S4_PUFF
+    if k == 2:
+        mass(c, S4_LONG)
+        cap(c, "side")
+        lock(c, S4_SWEEP, 72, 50)
+        return
     if k >= 8:
-        for pts in (left, right):
-            x, y = pts[0]
-            circle(c, x, y, 12)
-            paint(c, P["magenta"], lw=1.5)
+        for rl in S4_RINGLETS:
+            end = lock(c, rl, 66, 40)
+            if k >= 9:
+                ringlet_end(c, *end)
+    else:
+        lock(c, S4_FALL, 130, 76)
+    lock(c, S4_CURL_OUT if k == 4 else S4_CURL, 60, 40)
+    if k >= 5:
+        ringlet_end(c, *S4_CURL[-1], r=18)
+    circle(c, px, py, r)
+    fill_hair(c)
+    for i in range(7):
+        a = math.radians(200 + i * 20)
+        c.new_sub_path()
+        c.arc(px, py, r * (0.3 + i * 0.09), math.radians(200), math.radians(340))
+        stroke(c, alpha(HAIR_HI, 0.55), 2.5)
+    if k >= 6:
+        twist(c, [(430, 960), (520, 900), (552, 810)], 34)
+    if k >= 7:
+        twist(c, [(200, 820), (230, 930), (320, 1010)], 34)
+    if k >= 8 or k == 3:
+        circle(c, 560, 772, 34)
+        paint(c, P["magenta"], shade(P["magenta"], -0.4), 2)
+    if k >= 10:
+        for a in range(100, 260, 32):
+            flower(c, px + 150 * math.cos(math.radians(a)), py + 150 * math.sin(math.radians(a)), 15, 6,
+                   P["white"], P["gold"], lw=1.2)
+        bead_line(c, curve_pts([(250, 990), (330, 1030), (420, 1030), (500, 980)], 8), 3.4, P["gold"], 9)
     if k >= 11:
-        pts = curve_pts([(240, 860), (300, 920), (378, 940), (456, 920), (516, 860)], 8)
-        bead_line(c, pts, 3.6, P["gold"], 9)
-        jewel_art(c, 378, 930, 0.5)
+        jewel_art(c, 560, 772, 0.55)
+
+
+# Style 5, the waterfall: the hair brushed long and wide, waved on both sides, a plaited crown and
+# two twists across the back.
+S5_STRAIGHT = [(378, 975), (470, 950), (535, 890), (580, 800), (584, 700), (582, 560), (577, 420), (565, 338),
+               (470, 326), (378, 316), (286, 326), (190, 338), (180, 420), (176, 560), (178, 700), (186, 800),
+               (225, 890), (290, 950)]
+S5_A = [(378, 975), (470, 950), (535, 890), (586, 800), (600, 700), (620, 560), (640, 400), (650, 300),
+        (630, 222), (540, 214), (440, 236), (378, 226), (300, 236), (200, 224), (110, 232), (100, 300),
+        (120, 420), (150, 560), (172, 700), (184, 800), (225, 890), (290, 950)]
+S5_LONG = [(378, 975), (470, 950), (540, 890), (592, 790), (642, 660), (692, 540), (728, 420), (742, 300),
+           (712, 200), (660, 186), (620, 150), (575, 160), (540, 124), (490, 130), (450, 100), (400, 104),
+           (350, 80), (300, 92), (250, 70), (200, 88), (150, 78), (104, 120), (72, 150), (56, 260), (62, 380),
+           (90, 500), (124, 620), (160, 720), (186, 810), (225, 890), (290, 950)]
+S5_CROWN = [(236, 858), (280, 915), (340, 948), (378, 954), (416, 948), (476, 915), (520, 858)]
+
+
+def waves(c, side):
+    c.save()
+    smooth(c, S5_LONG)
+    c.clip()
+    for k in range(4):
+        x0 = 420 + k * 50 if side > 0 else 336 - k * 50
+        pts = [(x0, 700 - k * 20)]
+        for i in range(1, 6):
+            pts.append((x0 + side * (i * 38 + k * 12), 700 - k * 20 - i * 90 + (24 if i % 2 else -24)))
+        c.move_to(*pts[0])
+        smooth(c, pts, close=False)
+        stroke(c, alpha(HAIR_HI, 0.8), 4)
+    c.restore()
 
 
 def style5(c, k):
-    long_hair(c, 400, messy=0.0, seed="s5", width=0.95)
-    band = [(226, 850), (270, 900), (330, 930), (378, 936), (426, 930), (486, 900), (530, 850)]
-    frac = {2: 0.0, 3: 0.33, 4: 0.66}.get(k, 1.0)
-    if frac:
-        braid(c, band, 50, frac, tail=False)
-    if k >= 6:
-        for x in range(250, 520, 46):
-            c.new_sub_path()
-            c.arc(x, 430, 16, 0, math.pi * 1.6)
-            stroke(c, HAIR_HI, 4)
+    mass(c, S5_STRAIGHT if k == 2 else S5_A if k == 3 else S5_LONG, lines=17)
+    cap(c, "down")
+    if k >= 3:
+        twist(c, [(204, 782), (262, 690), (372, 640)], 30)
+        twist(c, [(556, 792), (500, 690), (390, 640)], 30)
     if k >= 7:
-        for x in (232, 524):
-            flower(c, x, 840, 22, 6, P["pink"], P["gold"], lw=1.5)
-    if k >= 8:
-        braid(c, [(300, 800), (340, 740), (378, 720), (416, 740), (456, 800)], 24, tail=False)
+        waves(c, 1)
     if k >= 9:
-        bead_line(c, curve_pts([(250, 780), (320, 700), (378, 690), (436, 700), (506, 780)], 8), 3.2,
-                  P["ivory"], 8)
+        waves(c, -1)
+    if k >= 5:
+        braid(c, S5_CROWN[:4] if k == 5 else S5_CROWN, 44, tail=False)
+    if k >= 8:
+        twist(c, [(248, 560), (330, 500), (420, 520), (520, 580)], 28)
+        twist(c, [(236, 640), (330, 600), (430, 610), (530, 660)], 28)
     if k >= 10:
-        gajra(c, [(240, 830), (300, 890), (378, 912), (456, 890), (516, 830)], 9)
+        gajra(c, [(240, 840), (300, 900), (378, 924), (456, 900), (516, 840)], 9)
+        for x, y in ((236, 858), (520, 858)):
+            flower(c, x, y, 22, 6, P["pink"], P["gold"], lw=1.5)
     if k >= 11:
-        jewel_art(c, 378, 936, 0.55)
+        jewel_art(c, 378, 950, 0.55)
 
 
 STYLES = {1: style1, 2: style2, 3: style3, 4: style4, 5: style5}
@@ -337,9 +525,32 @@ def draw_step(c, style, k):
         STYLES[style](c, k)
 
 
+# Drawn on a frame big enough for any style, then cut to the smallest frame about the fixed centre
+# that holds the hair, so each picture is no bigger than its hair.
+DRAW_SIZE = (800, 1460)
+
+
 def step_pic(style, k):
-    pic = Pic.placed(POS[0], POS[1], SIZE[0], SIZE[1])
-    draw_step(pic.ctx, style, k)
+    big = Pic.placed(POS[0], POS[1], DRAW_SIZE[0], DRAW_SIZE[1])
+    draw_step(big.ctx, style, k)
+    big.surface.flush()
+    data, stride = big.surface.get_data(), big.surface.get_stride()
+    cx, cy = big.w / 2.0, big.h / 2.0
+    hw = hh = 1.0
+    for y in range(big.h):
+        row = data[y * stride + 3:(y + 1) * stride:4]
+        xs = [x for x, a in enumerate(row) if a]
+        if xs:
+            hh = max(hh, abs(y + 0.5 - cy) + 0.5)
+            hw = max(hw, abs(xs[0] + 0.5 - cx) + 0.5, abs(xs[-1] + 0.5 - cx) + 0.5)
+    w, h = 2 * int(math.ceil(hw)), 2 * int(math.ceil(hh))
+    pic = Pic.placed(POS[0], POS[1], w, h)
+    raw = pic.ctx
+    raw.save()
+    raw.identity_matrix()
+    raw.set_source_surface(big.surface, (w - big.w) / 2.0, (h - big.h) / 2.0)
+    raw.paint()
+    raw.restore()
     return pic
 
 
@@ -352,10 +563,14 @@ def popup_item(style):
     c.set_source(radgrad(120, 140, 10, 150, [(0, shade(P["rose"], 0.5)), (1, P["rose"])]))
     c.fill()
     c.save()
-    s = 0.27
-    c.translate(120, 104)
+    rrect(c, 18, 18, 204, 204, 28)
+    c.clip()
+    # the whole finished style, as big as the item allows
+    done = step_pic(style, LAST[style])
+    s = 196.0 / max(done.w, done.h)
+    c.translate(120, 120)
     c.scale(s, s)
-    c.translate(-378, -700)
+    c.translate(-POS[0], -POS[1])
     blouse_back(c)
     draw_step(c, style, LAST[style])
     c.restore()
