@@ -67,8 +67,9 @@ def level_button(n):
     if n == 1:
         scaled(c, (200, 190), 0.33, (386, 660), groom.draw_whole_head, 9)
     elif n == 2:
-        scaled(c, (200, 170), 0.38, (378, 700), hair.blouse_back)
-        scaled(c, (200, 170), 0.38, (378, 700), hair.draw_step, 1, 7)
+        # the bow bun: a finished style that fits the round button whole
+        scaled(c, (200, 180), 0.42, (392, 760), hair.blouse_back)
+        scaled(c, (200, 180), 0.42, (392, 760), hair.draw_step, 2, 7)
     elif n == 3:
         scaled(c, (200, 40), 0.34, (388, 40), bride.draw_whole, (3, 1, 2, 1, 2, 1))
     elif n == 4:
