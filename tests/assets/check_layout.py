@@ -6,7 +6,8 @@
   opaque middle lies at its tool's tip (it is drawn at the tool's centre);
 - each hair stroke guide is opaque at its five check points;
 - each tilak board mark is board-sized and lies on the close-ups it is shown on;
-- the two razor cuts, turned any way the razor step turns them, lie under the lather.
+- the two razor cuts, turned any way the razor step turns them, lie under the lather;
+- the face close-ups leave the tilak spot bare: no bindi or jewel is drawn where the mark goes.
 
 Needs pycairo to read the pictures.
     check_layout.py --dir assets
@@ -35,6 +36,9 @@ FOAM = [(233, 608), (254, 570), (287, 536), (323, 531), (366, 532), (416, 537), 
         (462, 368), (492, 392), (459, 417)]
 CUTS = [(497, 572), (289, 578)]
 CUT_TURNS = range(45, 315, 5)
+# the face close-ups and where on them the tilak mark goes (board picture points, y up)
+FACES = ["TJP_girl_1.png", "TJP_boy_1.png"]
+TILAK_SPOT = (300, 300)
 # mark -> close-ups it is shown on (tilak stages and offering turns)
 MARKS = {
     "TJP_use_girl_tilak.png": ["TJP_girl_1.png", "TJP_girl_hand.png", "TJP_boy_hand.png"],
@@ -66,6 +70,12 @@ class Img:
         if not (0 <= x < self.w and 0 <= y < self.h):
             return 0
         return self.data[y * self.stride + x * 4 + 3]
+
+    def rgb_up(self, x, y):
+        """Premultiplied red, green, blue at a point given from the lower-left corner."""
+        i = (self.h - 1 - int(y)) * self.stride + int(x) * 4
+        b, g, r = self.data[i], self.data[i + 1], self.data[i + 2]
+        return r, g, b
 
     def alpha_up(self, x, y):
         """Alpha at a point given from the lower-left corner, y up."""
@@ -146,6 +156,13 @@ def main():
                 errors.append("razor cut at %s turned %d: %d of %d pixels show outside the lather"
                               % ((cx, cy), turn, bare, len(red)))
                 break
+    for name in FACES:
+        face = img(name)
+        sx, sy = TILAK_SPOT
+        reds = sum(1 for x in range(sx - 24, sx + 25) for y in range(sy - 24, sy + 25)
+                   if (x - sx) ** 2 + (y - sy) ** 2 <= 24 * 24 and face.rgb_up(x, y)[0] > face.rgb_up(x, y)[1] + 90)
+        if reds:
+            errors.append("%s: %d red pixels where the tilak mark goes; the spot must be bare" % (name, reds))
     for e in errors:
         print(e)
     if errors:

@@ -1,7 +1,8 @@
 """Tilak ceremony: hall, veil, plates, bowls, offerings, the close-up board and its marks.
 
 Every board picture is full board size and shares one tilak spot: the
-bride's and groom's foreheads and the hands' mark place all lie on it, so a
+bride's and groom's foreheads (close-ups of forehead, brows and eyes, with
+nothing the player chooses elsewhere) and the hands' mark place all lie on it, so a
 mark picture drawn once sits right on each close-up it is shown with. The
 coin and the coconut are plate items too; their pictures carry them off
 centre so that, shown at the board's centre, they lie side by side in the
@@ -9,9 +10,9 @@ cupped hands.
 """
 import math
 
-from gfx import (P, Pic, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill, flower,
-                 garland, glow, jewel, lingrad, marigold, paint, poly, radgrad, rng, rrect, shade,
-                 shine, smooth, sparkle, star_path, stroke, text)
+from gfx import (P, Pic, alpha, blush, circle, curve_pts, drop_path, ellipse, fill, flower, garland,
+                 jewel, lingrad, marigold, paint, radgrad, resample, rng, rrect, shade, shine, smooth,
+                 star_path, stroke)
 import bride
 import groom
 import groomdress
@@ -217,18 +218,114 @@ def inner_clip(c):
     c.clip()
 
 
+# The faces are drawn close up, forehead to eyes: the headwear they wear at the ceremony (her
+# veil, his turban), brows and eyes, and nothing a player chooses elsewhere (hair, beard, jewels),
+# so the close-up never disagrees with the figures below it. The tilak spot is bare skin.
+EYE_Y = 112
+EYE_DX = 122
+
+
+def closeup_eye(c, x, y, boy, side):
+    w, h = (64, 30) if boy else (62, 32)
+    c.move_to(x - w, y)
+    c.curve_to(x - w * 0.5, y + h * 1.5, x + w * 0.5, y + h * 1.5, x + w, y)
+    c.curve_to(x + w * 0.5, y - h * 1.2, x - w * 0.5, y - h * 1.2, x - w, y)
+    c.close_path()
+    c.save()
+    c.clip_preserve()
+    fill(c, (1, 1, 1, 1))
+    circle(c, x, y + 2, 27)
+    c.set_source(radgrad(x, y, 4, 27, [(0, (0.55, 0.32, 0.16, 1)), (1, (0.3, 0.16, 0.08, 1))]))
+    c.fill()
+    circle(c, x, y + 2, 13)
+    fill(c, (0.08, 0.04, 0.03, 1))
+    circle(c, x + 8, y + 11, 6)
+    fill(c, (1, 1, 1, 0.95))
+    c.restore()
+    # upper lid line, thicker for the bride's kajal, with her lashes and wing
+    c.move_to(x - w, y)
+    c.curve_to(x - w * 0.5, y + h * 1.5, x + w * 0.5, y + h * 1.5, x + w, y)
+    stroke(c, (0.12, 0.06, 0.05, 1), 9 if boy else 11)
+    c.move_to(x - w * 0.8, y - h * 0.5)
+    c.curve_to(x - w * 0.4, y - h * 1.0, x + w * 0.4, y - h * 1.0, x + w * 0.8, y - h * 0.5)
+    stroke(c, (0.12, 0.06, 0.05, 0.6), 3)
+    if not boy:
+        out = side
+        c.move_to(x + out * w, y + 1)
+        c.line_to(x + out * (w + 20), y + 16)
+        stroke(c, (0.12, 0.06, 0.05, 1), 7)
+        for k in range(4):
+            t = 0.3 + k * 0.15
+            lx = x + out * w * t
+            c.move_to(lx, y + h * 1.1)
+            c.line_to(lx + out * 8, y + h * 1.1 + 14)
+            stroke(c, (0.12, 0.06, 0.05, 1), 3.5)
+
+
+def closeup_face(c, boy):
+    skin = groom.SKIN if boy else bride.SKIN
+    line = groom.SKIN_LINE if boy else bride.SKIN_LINE
+    # the face fills the board; its temples curve away at the sides
+    c.rectangle(0, 0, BOARD[0], BOARD[1])
+    fill(c, shade(P["peach"], 0.2))
+    smooth(c, [(-60, -40), (-40, 260), (10, 470), (300, 520), (590, 470), (640, 260), (660, -40)], close=True)
+    c.set_source(radgrad(300, 250, 40, 380, [(0, shade(skin, 0.12)), (1, skin)]))
+    c.fill_preserve()
+    stroke(c, line, 5)
+    blush(c, (110, 490), 40, 60, (1, 0.45, 0.5), 0.3)
+    for s in (-1, 1):
+        x = 300 + s * EYE_DX
+        closeup_eye(c, x, EYE_Y, boy, s)
+        # brows: his thick and straight, hers fine and arched
+        c.move_to(x - s * 70, EYE_Y + (70 if boy else 66))
+        c.curve_to(x - s * 30, EYE_Y + (92 if boy else 100), x + s * 30, EYE_Y + (92 if boy else 100),
+                   x + s * 78, EYE_Y + (74 if boy else 64))
+        stroke(c, (0.2, 0.12, 0.08, 1) if boy else (0.2, 0.11, 0.07, 1), 26 if boy else 12)
+    # the bridge of the nose between the eyes
+    c.move_to(282, 20)
+    c.curve_to(286, 60, 286, 90, 280, 120)
+    stroke(c, alpha(line, 0.5), 5)
+
+
+def headwear(c, mid_y, colour, band, beads, folds):
+    """What covers the head above the forehead: cloth down to a gold band with ivory beads."""
+    edge = [(-20, mid_y - 50), (120, mid_y - 16), (300, mid_y), (480, mid_y - 16), (620, mid_y - 50)]
+    smooth(c, edge + [(620, 460), (-20, 460)])
+    c.set_source(lingrad(0, 440, 0, 340, [(0, shade(colour, 0.1)), (1, colour)]))
+    c.fill()
+    folds(c)
+    pts = curve_pts(edge, 12)
+    for col, lw, dy in ((alpha((0.3, 0.05, 0.03, 1), 0.35), band + 4, -band * 0.3), (P["gold"], band, 0)):
+        c.move_to(pts[0][0], pts[0][1] + dy)
+        for x, y in pts[1:]:
+            c.line_to(x, y + dy)
+        stroke(c, col, lw)
+    for x, y in resample(pts, beads * 5):
+        circle(c, x, y, beads)
+        fill(c, P["ivory"])
+
+
+def veil_stars(c):
+    r = rng("closeup veil")
+    for _ in range(18):
+        star_path(c, r.uniform(10, 590), r.uniform(405, 440), 7, 3, 5)
+        fill(c, alpha(P["gold"], 0.9))
+
+
+def turban_wraps(c):
+    for k in range(3):
+        c.move_to(-20, 380 + k * 26)
+        c.curve_to(200, 430 + k * 20, 400, 430 + k * 20, 620, 370 + k * 26)
+        stroke(c, alpha(P["red"], 0.55), 8)
+
+
 def girl_closeup():
     pic = Pic(*BOARD)
     c = pic.ctx
     inner_clip(c)
-    k = 2.2
-    c.translate(*SPOT)
-    c.scale(k, k)
-    c.translate(-bride.BINDI[0], -bride.BINDI[1])
-    bride.draw_body(c)
-    bride.draw_dress2(c, 1)
-    bride.draw_necklace(c, 1)
-    bride.draw_whole_head(c, 8, 1, 1)
+    closeup_face(c, False)
+    # the veil over her head, its gold border on her hairline
+    headwear(c, 388, shade(P["red"], -0.05), 26, 4.5, veil_stars)
     return pic
 
 
@@ -236,16 +333,12 @@ def boy_closeup():
     pic = Pic(*BOARD)
     c = pic.ctx
     inner_clip(c)
-    k = 0.43
-    c.translate(*SPOT)
-    c.scale(k, k)
-    c.translate(-386, -770)
-    smooth(c, [(80, -200), (110, 240), (290, 300), (482, 300), (662, 240), (692, -200)], close=False)
-    c.close_path()
-    paint(c, P["maroon"], lw=6)
-    smooth(c, [(300, 330), (472, 330), (480, 250), (386, 230), (292, 250)])
-    paint(c, P["gold"], lw=5)
-    groom.draw_whole_head(c, 1)
+    closeup_face(c, True)
+    # the turban's lower wraps and its beaded band, the brooch just above
+    headwear(c, 378, P["marigold"], 30, 6, turban_wraps)
+    drop_path(c, 300, 430, 34, 90)
+    paint(c, P["gold"], shade(P["gold"], -0.4), 3)
+    jewel(c, 300, 432, 18, P["red"])
     return pic
 
 
@@ -301,18 +394,18 @@ def mark(kind):
     x, y = SPOT
     red = (0.85, 0.06, 0.1, 1)
     if kind == "girl_tilak":
-        circle(c, x, y, 11)
-        paint(c, red, shade(red, -0.4), 2)
-        shine(c, x - 3, y + 3, 4, 3, 0.5)
+        circle(c, x, y, 17)
+        paint(c, red, shade(red, -0.4), 2.5)
+        shine(c, x - 5, y + 5, 6, 4, 0.5)
     elif kind == "boy_tilak":
-        rrect(c, x - 6, y - 30, 12, 60, 6)
-        paint(c, red, shade(red, -0.4), 2)
+        rrect(c, x - 9, y - 46, 18, 92, 9)
+        paint(c, red, shade(red, -0.4), 2.5)
     else:
-        pts = [(-8, 4), (6, 8), (0, -6), (10, -4), (-6, -10), (-12, -4)] if kind == "girl_chokha" else \
-              [(-2, 18), (3, 6), (-3, -6), (2, -18), (6, 26)]
+        pts = [(-12, 6), (9, 12), (0, -9), (15, -6), (-9, -15), (-18, -6)] if kind == "girl_chokha" else \
+              [(-3, 27), (4, 9), (-4, -9), (3, -27), (8, 39)]
         for k, (dx, dy) in enumerate(pts):
-            ellipse(c, x + dx, y + dy, 4.5, 2.4, (k * 50) % 180)
-            paint(c, (1, 0.98, 0.9, 1), (0.6, 0.55, 0.4, 1), 1)
+            ellipse(c, x + dx, y + dy, 6.5, 3.4, (k * 50) % 180)
+            paint(c, (1, 0.98, 0.9, 1), (0.6, 0.55, 0.4, 1), 1.2)
     return pic
 
 
