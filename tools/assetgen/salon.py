@@ -265,10 +265,10 @@ def razor_cut():
     # turned any way it stays under the lather.
     pic = Pic(70, 36)
     c = pic.ctx
-    smooth(c, [(23, 19), (35, 22), (47, 18), (35, 16)])
-    paint(c, (0.85, 0.1, 0.15, 1), (0.6, 0.05, 0.1, 1), 1.2)
-    for x, y in ((31, 13), (40, 12)):
-        circle(c, x, y, 2)
+    smooth(c, [(23, 19), (35, 24), (47, 18), (35, 13)])
+    paint(c, (0.85, 0.1, 0.15, 1), (0.6, 0.05, 0.1, 1), 1.4)
+    for x, y in ((31, 12), (40, 12)):
+        circle(c, x, y, 2.5)
         fill(c, (0.85, 0.1, 0.15, 1))
     return pic
 
