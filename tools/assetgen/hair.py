@@ -157,8 +157,9 @@ def mass(c, outline, flow=None, lines=13):
     c.restore()
 
 
-def lock(c, pts, w0, w1=None, colour=None, closed=False):
-    """A lock of hair along a curve through pts, w0 wide at its root, w1 at its end."""
+def lock(c, pts, w0, w1=None, colour=None, closed=False, tips=True):
+    """A lock of hair along a curve through pts, w0 wide at its root, w1 at its end, which frays
+    into a few pointed tips unless tips is False (a lock that ends in a tie or a curl)."""
     w1 = w0 * 0.6 if w1 is None else w1
     path = curve_pts(pts, 14, close=closed)
     run = [0.0]
@@ -167,6 +168,17 @@ def lock(c, pts, w0, w1=None, colour=None, closed=False):
     total = run[-1] or 1.0
     width = [w0 + (w1 - w0) * d / total for d in run]
     col = colour or shade(HAIR, 0.06)
+    if tips and not closed:
+        (ax, ay), (bx, by) = path[-3], path[-1]
+        n = math.hypot(bx - ax, by - ay) or 1.0
+        ux, uy = (bx - ax) / n, (by - ay) / n
+        for f, turn in ((-0.3, -0.35), (0.0, 0.0), (0.3, 0.35)):
+            ox, oy = bx - uy * f * w1, by + ux * f * w1
+            dx = ux * math.cos(turn) - uy * math.sin(turn)
+            dy = uy * math.cos(turn) + ux * math.sin(turn)
+            tip = (ox + dx * w1 * 0.9, oy + dy * w1 * 0.9)
+            poly(c, [(ox - uy * w1 * 0.22, oy + ux * w1 * 0.22), tip, (ox + uy * w1 * 0.22, oy - ux * w1 * 0.22)])
+            paint(c, col, HAIR_LINE, 2.5)
     # outline, body, then a soft sheen down the middle so the lock reads round and glossy
     for paint_col, extra, f in ((HAIR_LINE, 5, 1.0), (col, 0, 1.0), (alpha(shade(col, 0.22), 0.55), 0, 0.4)):
         for i in range(len(path) - 1):
@@ -431,12 +443,12 @@ def style4(c, k):
         return
     if k >= 8:
         for rl in S4_RINGLETS:
-            end = lock(c, rl, 66, 40)
+            end = lock(c, rl, 66, 40, tips=k < 9)
             if k >= 9:
                 ringlet_end(c, *end)
     else:
         lock(c, S4_FALL, 130, 76)
-    lock(c, S4_CURL_OUT if k == 4 else S4_CURL, 60, 40)
+    lock(c, S4_CURL_OUT if k == 4 else S4_CURL, 60, 40, tips=k == 4)
     if k >= 5:
         ringlet_end(c, *S4_CURL[-1], r=18)
     circle(c, px, py, r)
