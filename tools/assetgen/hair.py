@@ -542,20 +542,28 @@ def draw_step(c, style, k):
 DRAW_SIZE = (800, 1460)
 
 
-def step_pic(style, k):
+def drawn_hair(style, k):
+    """The step drawn on the big frame, and the scene box (x0, y0, x1, y1) its hair covers."""
     big = Pic.placed(POS[0], POS[1], DRAW_SIZE[0], DRAW_SIZE[1])
     draw_step(big.ctx, style, k)
     big.surface.flush()
     data, stride = big.surface.get_data(), big.surface.get_stride()
-    cx, cy = big.w / 2.0, big.h / 2.0
-    hw = hh = 1.0
+    rows = []
     for y in range(big.h):
         row = data[y * stride + 3:(y + 1) * stride:4]
         xs = [x for x, a in enumerate(row) if a]
         if xs:
-            hh = max(hh, abs(y + 0.5 - cy) + 0.5)
-            hw = max(hw, abs(xs[0] + 0.5 - cx) + 0.5, abs(xs[-1] + 0.5 - cx) + 0.5)
-    w, h = 2 * int(math.ceil(hw)), 2 * int(math.ceil(hh))
+            rows.append((y, xs[0], xs[-1] + 1))
+    left = POS[0] - big.w / 2.0
+    top = POS[1] + big.h / 2.0
+    box = (left + min(r[1] for r in rows), top - rows[-1][0] - 1, left + max(r[2] for r in rows), top - rows[0][0])
+    return big, box
+
+
+def step_pic(style, k):
+    big, (x0, y0, x1, y1) = drawn_hair(style, k)
+    w = 2 * int(math.ceil(max(POS[0] - x0, x1 - POS[0], 1)))
+    h = 2 * int(math.ceil(max(POS[1] - y0, y1 - POS[1], 1)))
     pic = Pic.placed(POS[0], POS[1], w, h)
     raw = pic.ctx
     raw.save()
@@ -577,12 +585,15 @@ def popup_item(style):
     c.save()
     rrect(c, 18, 18, 204, 204, 28)
     c.clip()
-    # the whole finished style, as big as the item allows
-    done = step_pic(style, LAST[style])
-    s = 196.0 / max(done.w, done.h)
+    # the finished style as big as the item allows; of a very long one, the head and the top of
+    # what falls down the back
+    _, (x0, y0, x1, y1) = drawn_hair(style, LAST[style])
+    s = 180.0 / max(x1 - x0, (y1 - y0) * 0.62)
+    view = 196.0 / s
+    cy = (y0 + y1) / 2.0 if y1 - y0 <= view else y1 + 8 / s - view / 2.0
     c.translate(120, 120)
     c.scale(s, s)
-    c.translate(-POS[0], -POS[1])
+    c.translate(-(x0 + x1) / 2.0, -cy)
     blouse_back(c)
     draw_step(c, style, LAST[style])
     c.restore()
