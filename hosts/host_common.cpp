@@ -169,7 +169,7 @@ bool launchApplication(const HostOptions& o) {
     app->initGLContextAttrs();
     auto& stage = eng::Stage::shared();
     if (!stage.view()) stage.setView(std::make_unique<eng::View>("mandapora"));
-    stage.view()->setFrameSize({float(o.width), float(o.height)});
+    stage.view()->setWindowSize({float(o.width), float(o.height)});
     if (!app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "mandapora: the game did not finish launching\n");
         return false;

@@ -131,7 +131,7 @@ int runDesktopHost(const HostOptions& options) {
         // The same launch order as the headless host: start hook and attributes above, then the
         // view's frame size, then launch finished.
         if (!stage.view()) stage.setView(std::make_unique<View>("mandapora"));
-        stage.view()->setFrameSize({float(dw), float(dh)});
+        stage.view()->setWindowSize({float(dw), float(dh)});
         stage.setRenderer(renderer.get());
         if (!app->applicationDidFinishLaunching()) {
             log("Desktop: the game did not finish launching");
@@ -147,7 +147,7 @@ int runDesktopHost(const HostOptions& options) {
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
             events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
-            stage.view()->setFrameSize({float(dw), float(dh)});
+            stage.view()->setWindowSize({float(dw), float(dh)});
         };
         measure();
 
