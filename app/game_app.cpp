@@ -59,6 +59,12 @@ bool GameApp::applicationDidFinishLaunching() {
     for (auto& ring : WhichRing)
         for (int& part : ring) part = 1;
 
+    // Sound turned off in an earlier run stays off: the music starts silent.
+    loadSoundSwitch();
+    if (Music != 1) {
+        eng::audio().setMusicVolume(kSilentVolume);
+        eng::audio().setEffectsVolume(kSilentVolume);
+    }
     eng::audio().playMusic("music 3.mp3", true);
     // From the splash on, each scene's successors are decoded in the background.
     installPicturePrefetch();

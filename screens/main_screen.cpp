@@ -192,6 +192,7 @@ void MainScreen::toggleSound() {
     }
     eng::audio().setMusicVolume(volume);
     eng::audio().setEffectsVolume(volume);
+    saveSoundSwitch();
     soundButton->setPicture(soundPicture(Music));
 }
 
