@@ -697,7 +697,7 @@ std::unique_ptr<Renderer> createGLRenderer() {
     if (!r->init()) return nullptr;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    log("GL: %s on %s", version ? version : "?", renderer ? renderer : "?");
+    logDetail("GL: %s on %s", version ? version : "?", renderer ? renderer : "?");
     return r;
 }
 
