@@ -7,7 +7,8 @@ add_test(NAME render_broken_shader_exits
 set_tests_properties(render_broken_shader_exits PROPERTIES ENVIRONMENT "MP_GL_BREAK_SHADER=1;SDL_AUDIODRIVER=dummy")
 
 # The desktop host's event translation runs in-process without a window.
-target_sources(mandapora_tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/desktop/desktop_events.cpp)
+target_sources(mandapora_tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/desktop/desktop_events.cpp
+                                       ${CMAKE_SOURCE_DIR}/hosts/desktop/window_shape.cpp)
 
 # Without GL the headless host says so once and runs on the null renderer; a shot then fails
 # plainly instead of writing a blank picture.
