@@ -144,7 +144,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
     return true;
 }
 
-bool prepareEngine(const HostOptions& o) {
+bool prepareEngine(const HostOptions& o, std::function<void(const eng::jni::SavedPicture&)> announce) {
 #if defined(__GLIBC__)
     // Pictures and canvases are megabytes each: a fixed threshold keeps them in their own
     // mappings, handed back when freed, instead of glibc raising it and keeping freed pictures
@@ -172,7 +172,7 @@ bool prepareEngine(const HostOptions& o) {
     if (::access(data.c_str(), W_OK) != 0)
         eng::log("files: the data directory %s is read-only; nothing will be saved", data.c_str());
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
-    eng::jni::installDesktopActivity(o.headless);
+    eng::jni::installDesktopActivity(o.headless, std::move(announce));
 
     uint32_t seed = o.seed;
     if (!o.seedGiven) seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -21,6 +21,7 @@
 #include "engine/base/files.h"
 #include "engine/render/image.h"
 #include "hosts/desktop/desktop_events.h"
+#include "hosts/desktop/notifier.h"
 #include "hosts/desktop/window_shape.h"
 
 namespace {
@@ -102,7 +103,7 @@ int runDesktopHost(const HostOptions& options) {
         SDL_Quit();
         return 1;
     }
-    if (!prepareEngine(options)) {
+    if (!prepareEngine(options, notifier::announce)) {
         SDL_Quit();
         return 1;
     }
