@@ -12,8 +12,13 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// Largest picture accepted; a header claiming more is rejected before any allocation.
-constexpr int kMaxImageSide = 8192;
+// Largest picture accepted, by side and by pixels (16 MB decoded; the game's largest picture is a
+// sixteenth of that): a header claiming more is rejected before any pixel is allocated, so a
+// small file that declares a huge picture costs nothing.
+constexpr int kMaxImageSide = 4096;
+constexpr int64_t kMaxImagePixels = 2048 * 2048;
+// A PNG file larger than this is not read at all.
+constexpr int64_t kMaxImageFileBytes = 32 << 20;
 
 // Decodes a PNG to premultiplied RGBA. False with a reason for a damaged, truncated or oversized
 // file.

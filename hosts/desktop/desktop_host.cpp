@@ -54,6 +54,8 @@ struct Window {
 
 int runDesktopHost(const HostOptions& options) {
     if (!prepareEngine(options)) return 1;
+    // Nothing here reads the log back, and every touch adds a line: keep only the last few.
+    setLogHistoryLimit(1000);
     // GLES through EGL, where Mesa and real drivers alike offer it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
