@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -97,20 +96,8 @@ TEST_F(SettingsTest, ADamagedStoreReadsAsEmptyWithOneLogLine) {
     }
 }
 
-namespace {
-// What this process has mapped now (VmSize).
-size_t addressSpaceBytes() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    size_t kb = 0;
-    while (in >> key)
-        if (key == "VmSize:" && in >> kb) break;
-    return kb << 10;
-}
-}  // namespace
-
 // A huge store (damage, or a bug that wrote it) is not read whole: one line, a fresh store, and
-// the next launch meets a good one. Run under a memory limit below the file's size, as a phone has.
+// the next launch meets a good one. Under a memory limit below the file's size, as on a phone.
 TEST_F(SettingsTest, AHugeStoreIsNotReadAndIsReplacedSoTheNextLaunchStartsToo) {
     struct Case {
         const char* what;
@@ -128,22 +115,17 @@ TEST_F(SettingsTest, AHugeStoreIsNotReadAndIsReplacedSoTheNextLaunchStartsToo) {
         }
         // Sparse: the file is as large as it says, and costs the disk nothing.
         std::filesystem::resize_file(path(), std::uintmax_t(c.size));
-        rlimit saved{};
-        getrlimit(RLIMIT_AS, &saved);
-        rlimit limit = saved;
-#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer's shadow memory needs no limit
-        limit.rlim_cur = rlim_t(addressSpaceBytes()) + (rlim_t(128) << 20);
-#endif
         const int before = logCount("damaged");
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
-        for (int launch = 0; launch < 2; ++launch) {
-            Settings s;
-            s.load(path());
-            s.setFloat("AdScaleRatio", 1.0f);
-            EXPECT_TRUE(s.flush());
-            EXPECT_FALSE(s.has("isAdLoaded"));
+        {
+            MemoryLimit little(size_t(128) << 20);
+            for (int launch = 0; launch < 2; ++launch) {
+                Settings s;
+                s.load(path());
+                s.setFloat("AdScaleRatio", 1.0f);
+                EXPECT_TRUE(s.flush());
+                EXPECT_FALSE(s.has("isAdLoaded"));
+            }
         }
-        setrlimit(RLIMIT_AS, &saved);
         EXPECT_EQ(logCount("damaged"), before + 1) << "the second launch finds a good store";
         EXPECT_LT(std::filesystem::file_size(path()), 1000u);
     }

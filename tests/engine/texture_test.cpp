@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace eng;
 
@@ -201,15 +201,6 @@ std::vector<uint8_t> claimingPNG(uint32_t w, uint32_t h) {
     return out;
 }
 
-// What this process has mapped now (VmSize).
-size_t addressSpaceBytes() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    size_t kb = 0;
-    while (in >> key)
-        if (key == "VmSize:" && in >> kb) break;
-    return kb << 10;
-}
 }  // namespace
 
 // A picture file that would take far more memory than any picture of the game: refused before
@@ -234,20 +225,15 @@ TEST_F(Pictures, OversizedPictureFilesAreRefusedBeforeAnyAllocation) {
     ASSERT_TRUE(savePNG(solid(8, 8, 1, 2, 3, 255), assets + "small.png"));
     TextureCache::shared().prefetch({"small.png"});
     TextureCache::shared().waitForDecodes();
-    rlimit saved{};
-    getrlimit(RLIMIT_AS, &saved);
-    rlimit limit = saved;
-#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer's shadow memory needs no limit
-    limit.rlim_cur = rlim_t(addressSpaceBytes()) + (rlim_t(48) << 20);
-#endif
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
     std::vector<std::string> names;
     for (const Case& c : cases) names.push_back(c.name);
-    TextureCache::shared().prefetch(names);
-    TextureCache::shared().waitForDecodes();
     std::vector<bool> placeholders;
-    for (const Case& c : cases) placeholders.push_back(Sprite::create(c.name)->texture()->isPlaceholder());
-    setrlimit(RLIMIT_AS, &saved);
+    {
+        MemoryLimit little(size_t(48) << 20);
+        TextureCache::shared().prefetch(names);
+        TextureCache::shared().waitForDecodes();
+        for (const Case& c : cases) placeholders.push_back(Sprite::create(c.name)->texture()->isPlaceholder());
+    }
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(placeholders[i]);

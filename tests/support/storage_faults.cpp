@@ -60,3 +60,28 @@ ReadOnlyDirectory::~ReadOnlyDirectory() {
     if (immutable_) setImmutable(dir_, false);
     ::chmod(dir_.c_str(), 0755);
 }
+
+namespace {
+// What this process has mapped now (VmSize).
+size_t addressSpaceBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    size_t kb = 0;
+    while (in >> key)
+        if (key == "VmSize:" && in >> kb) break;
+    return kb << 10;
+}
+}  // namespace
+
+MemoryLimit::MemoryLimit(size_t extraBytes) {
+    getrlimit(RLIMIT_AS, &saved_);
+#if !defined(__SANITIZE_ADDRESS__)
+    rlimit limit = saved_;
+    limit.rlim_cur = rlim_t(addressSpaceBytes() + extraBytes);
+    setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)extraBytes;
+#endif
+}
+
+MemoryLimit::~MemoryLimit() { setrlimit(RLIMIT_AS, &saved_); }

@@ -1,6 +1,6 @@
 #pragma once
-// Storage faults that hold even for root, who passes every permission check: a device that
-// fills up, and a directory that refuses new files and removals.
+// Storage and memory faults that hold even for root, who passes every permission check: a device
+// that fills up, a directory that refuses new files and removals, and a phone's little memory.
 #include <sys/resource.h>
 
 #include <csignal>
@@ -33,4 +33,17 @@ public:
 private:
     std::string dir_;
     bool ok_ = false, immutable_ = false;
+};
+
+// While it lives, this process can map only `extraBytes` more than it has now, as on a phone
+// with little memory left. No limit under the address sanitizer, whose shadow memory needs room.
+class MemoryLimit {
+public:
+    explicit MemoryLimit(size_t extraBytes);
+    ~MemoryLimit();
+    MemoryLimit(const MemoryLimit&) = delete;
+    MemoryLimit& operator=(const MemoryLimit&) = delete;
+
+private:
+    rlimit saved_{};
 };
