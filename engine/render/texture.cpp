@@ -312,6 +312,7 @@ bool TextureCache::aheadCurrent(const std::string& name) const {
 void TextureCache::checkAssetDir() {
     if (Files::assetDir() == workDir_) return;
     workDir_ = Files::assetDir();
+    reported_.clear();  // other files: what they lack is news
     livePages_.clear();
     memberSpots_.clear();
     pageStamps_.clear();

@@ -155,6 +155,7 @@ private:
     std::map<std::string, std::vector<FileStamp>> pageStamps_;
     // Caches a picture just read from its file.
     void remember(const std::string& name, const std::shared_ptr<Texture>& tex);
+    // Names whose placeholder was logged: once a name a run (per asset directory).
     std::map<std::string, bool> reported_;
     std::set<std::string> wanted_;
 

@@ -162,7 +162,9 @@ TEST_F(SettingsTest, ALeftoverTemporaryThatIsNotAFileIsClearedAndTheStoreWritten
         t.load(path());
         EXPECT_EQ(t.getFloat("AdScaleRatio"), 0.75f);
         // What a link pointed at is not touched.
-        if (fs::exists(tempDir + "elsewhere")) EXPECT_TRUE(fs::is_directory(tempDir + "elsewhere"));
+        if (fs::exists(tempDir + "elsewhere")) {
+            EXPECT_TRUE(fs::is_directory(tempDir + "elsewhere"));
+        }
     }
 }
 

@@ -61,6 +61,7 @@ ReadOnlyDirectory::~ReadOnlyDirectory() {
     ::chmod(dir_.c_str(), 0755);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 // What this process has mapped now (VmSize).
 size_t addressSpaceBytes() {
@@ -72,6 +73,7 @@ size_t addressSpaceBytes() {
     return kb << 10;
 }
 }  // namespace
+#endif
 
 MemoryLimit::MemoryLimit(size_t extraBytes) {
     getrlimit(RLIMIT_AS, &saved_);
