@@ -127,7 +127,9 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
         }
         log("files: cleared %s out of the way", tmp.c_str());
     }
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // A new file, never one reached through a leftover link.
+    if (type == std::filesystem::file_type::regular) ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         log("files: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
