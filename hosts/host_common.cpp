@@ -22,11 +22,16 @@
 #ifndef MP_DEFAULT_ASSET_DIR
 #define MP_DEFAULT_ASSET_DIR ""
 #endif
+#ifndef MP_VERSION
+#error "the build defines MP_VERSION"
+#endif
 
 const char* const kHostUsage =
-    "usage: mandapora [--size WxH] [--landscape] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
+    "usage: mandapora [--size WxH] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N] [--verbose]\n"
     "       mandapora --headless --script FILE [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n"
-    "                 [--frame-times FILE]\n";
+    "                 [--frame-times FILE] [--verbose]\n"
+    "       mandapora --version | --help\n";
+const char* const kHostVersion = MP_VERSION;
 
 namespace {
 bool parseUInt(const std::string& s, uint64_t max, uint64_t& out) {
@@ -60,8 +65,22 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
     out = HostOptions{};
     out.program = argc > 0 ? argv[0] : "mandapora";
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+        std::string a = argv[i];
+        // --name=value is --name value.
+        std::string inlineValue;
+        bool hasInline = false;
+        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasInline = true;
+        }
+        bool valueTaken = false;
         auto value = [&](std::string& v) {
+            valueTaken = true;
+            if (hasInline) {
+                v = inlineValue;
+                return true;
+            }
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -74,6 +93,10 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--frame-times") {
@@ -94,8 +117,6 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             out.width = int(w);
             out.height = int(h);
             out.sizeGiven = true;
-        } else if (a == "--landscape") {
-            out.landscape = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
         } else if (a == "--seed") {
@@ -111,19 +132,19 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             error = "unknown option " + a;
             return false;
         }
+        if (hasInline && !valueTaken) {
+            error = a + " takes no value";
+            return false;
+        }
     }
-    if (out.landscape && !out.sizeGiven) {
-        out.width = 1024;
-        out.height = 768;
-    }
-    if (out.headless && out.script.empty() && !out.help) {
+    if (out.headless && out.script.empty() && !out.help && !out.version) {
         error = "--headless needs --script FILE";
         return false;
     }
     return true;
 }
 
-bool prepareEngine(const HostOptions& o) {
+bool prepareEngine(const HostOptions& o, std::function<void(const eng::jni::SavedPicture&)> announce) {
 #if defined(__GLIBC__)
     // Pictures and canvases are megabytes each: a fixed threshold keeps them in their own
     // mappings, handed back when freed, instead of glibc raising it and keeping freed pictures
@@ -133,8 +154,17 @@ bool prepareEngine(const HostOptions& o) {
     std::error_code ec;
     std::string assets = o.assetDir;
     if (assets.empty()) {
-        assets = programDir(o.program) + "/assets";
-        if (!std::filesystem::is_directory(assets, ec) && *MP_DEFAULT_ASSET_DIR) assets = MP_DEFAULT_ASSET_DIR;
+        // Next to the program, then where an installed one keeps them, then the source tree's.
+        const std::filesystem::path dir = programDir(o.program);
+        assets = (dir / "assets").string();  // named in the message when none is there
+        for (const std::string& candidate : {(dir / "assets").string(),
+                                            (dir.parent_path() / "share/mandapora/assets").string(),
+                                            std::string(MP_DEFAULT_ASSET_DIR)}) {
+            if (!candidate.empty() && std::filesystem::is_directory(candidate, ec)) {
+                assets = candidate;
+                break;
+            }
+        }
     }
     if (!std::filesystem::is_directory(assets, ec)) {
         std::fprintf(stderr, "mandapora: the asset directory %s does not exist (build the assets target, or pass --assets DIR)\n",
@@ -142,6 +172,7 @@ bool prepareEngine(const HostOptions& o) {
         return false;
     }
     eng::Files::setAssetDir(assets);
+    eng::logDetail("files: pictures and sounds from %s", assets.c_str());
 
     const std::string data = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     if (!eng::Files::setWritableDir(data)) {
@@ -151,7 +182,7 @@ bool prepareEngine(const HostOptions& o) {
     if (::access(data.c_str(), W_OK) != 0)
         eng::log("files: the data directory %s is read-only; nothing will be saved", data.c_str());
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
-    eng::jni::installDesktopActivity(o.headless);
+    eng::jni::installDesktopActivity(o.headless, std::move(announce));
 
     uint32_t seed = o.seed;
     if (!o.seedGiven) seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -169,7 +200,7 @@ bool launchApplication(const HostOptions& o) {
     app->initGLContextAttrs();
     auto& stage = eng::Stage::shared();
     if (!stage.view()) stage.setView(std::make_unique<eng::View>("mandapora"));
-    stage.view()->setFrameSize({float(o.width), float(o.height)});
+    stage.view()->setWindowSize({float(o.width), float(o.height)});
     if (!app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "mandapora: the game did not finish launching\n");
         return false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing; apt-get as root, sudo
-# otherwise), builds everything, then:
-#   tools/setup.sh run [ARGS...]   starts the game (desktop window)
+# otherwise), builds what the command needs, then:
+#   tools/setup.sh run [ARGS...]   builds the program and its assets, starts the game (window)
 #   tools/setup.sh test            runs every test (CTest)
 #   tools/setup.sh build           only builds
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config make
-    libsdl2-dev libsdl2-mixer-dev libpng-dev
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libnotify-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     openjdk-17-jdk-headless
     libgtest-dev libbenchmark-dev
@@ -38,17 +38,20 @@ if [ -f tools/assetgen/install-deps.sh ]; then
 fi
 
 cmake --preset default
-cmake --build build/default
 
 case "${1:-build}" in
     run)
         shift
+        # Only what playing needs: the program, its library and the pictures and sounds.
+        cmake --build build/default --target mandapora assets
         exec ./build/default/mandapora "$@"
         ;;
     test)
+        cmake --build build/default
         ctest --preset default -j "$(nproc)"
         ;;
     build)
+        cmake --build build/default
         ;;
     *)
         echo "usage: tools/setup.sh [build|run [ARGS...]|test]" >&2

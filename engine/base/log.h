@@ -1,6 +1,7 @@
 #pragma once
-// The debug log: one line per call on stdout, flushed at once. Lines are kept so the driver can
-// check them; a host that runs for hours bounds how many are kept.
+// The debug log: one line per call on stderr, flushed at once (stdout is left to what was asked
+// for). Lines are kept so the driver can check them, details too; a host that runs for hours
+// bounds how many are kept.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -9,6 +10,10 @@
 namespace eng {
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line of detail (a touch's end, an advert call, a start-up banner): kept like any other, but
+// printed only when the log is verbose.
+void logDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void setLogVerbose(bool verbose);
 // The lines kept, oldest first: every line since start (or since clearLogHistory) unless a limit
 // is set. A copy, taken under the log's lock, so other threads may go on logging.
 std::vector<std::string> logHistory();
@@ -19,7 +24,7 @@ std::vector<std::string> logLinesSince(size_t first);
 void clearLogHistory();
 // Keeps only the last maxLines lines (0: all of them).
 void setLogHistoryLimit(size_t maxLines);
-// Lines are also printed to stdout unless this is switched off (tests stay quiet).
+// Lines are also printed to stderr unless this is switched off (tests stay quiet).
 void setLogEcho(bool echo);
 
 }  // namespace eng

@@ -1,10 +1,15 @@
 // The window a person plays in: SDL2 with a GLES 2 context, the mouse as the one touch, Escape
-// and Backspace as the back key, minimise and focus loss as going to the background.
+// and Backspace as the back key, minimise and focus loss as going to the background. It opens in
+// the game's 3:5 shape, can be resized, maximised and made full screen (F11) at any time; the
+// presentation frame follows its size.
 #include "hosts/desktop/desktop_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/audio/audio.h"
@@ -13,32 +18,53 @@
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
+#include "engine/base/files.h"
+#include "engine/render/image.h"
 #include "hosts/desktop/desktop_events.h"
+#include "hosts/desktop/notifier.h"
+#include "hosts/desktop/window_shape.h"
 
 namespace {
 
 using namespace eng;
 
-constexpr int kPortraitW = 768, kPortraitH = 1024;
-
-// The window's first size: the design area, shrunk (never grown) to fit the screen.
+// The window's first size: --size, or the game's shape fitted to the screen.
 void initialSize(const HostOptions& options, int& w, int& h) {
     if (options.sizeGiven) {
         w = options.width;
         h = options.height;
         return;
     }
-    w = options.landscape ? kPortraitH : kPortraitW;
-    h = options.landscape ? kPortraitW : kPortraitH;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        // Leave room for the title bar.
-        float fit = std::min({1.0f, float(usable.w) / float(w), float(usable.h - 48) / float(h)});
-        if (fit > 0) {
-            w = std::max(1, int(float(w) * fit));
-            h = std::max(1, int(float(h) * fit));
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    const WindowShape s = firstWindowShape(usable.w, usable.h);
+    w = s.width;
+    h = s.height;
+}
+
+// The icon the window manager shows, from the generated pictures; without it the window goes on.
+void setWindowIcon(SDL_Window* window) {
+    constexpr const char* kIcon = "mandapora-icon-128.png";
+    Image img;
+    std::string error;
+    if (!loadPNG(Files::assetPath(kIcon), img, error)) {
+        log("Desktop: no window icon (%s: %s)", kIcon, error.c_str());
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    // Our pixels are premultiplied; SDL wants straight alpha.
+    for (int y = 0; y < img.height; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            uint8_t* q = row + size_t(x) * 4;
+            for (int k = 0; k < 3; ++k) q[k] = p[3] ? uint8_t(std::min(255, p[k] * 255 / p[3])) : 0;
+            q[3] = p[3];
         }
     }
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
 }
 
 struct Window {
@@ -53,16 +79,36 @@ struct Window {
 }  // namespace
 
 int runDesktopHost(const HostOptions& options) {
-    if (!prepareEngine(options)) return 1;
-    // Nothing here reads the log back, and every touch adds a line: keep only the last few.
-    setLogHistoryLimit(1000);
+    // A window nobody can see is no use: without a display, stop at once and say so.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "mandapora: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "--headless --script FILE runs without one\n");
+        return 1;
+    }
     // GLES through EGL, where Mesa and real drivers alike offer it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("Desktop: cannot start the video system: %s", SDL_GetError());
+        std::fprintf(stderr, "mandapora: cannot reach the display: %s\n", SDL_GetError());
         return 1;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "mandapora: SDL's %s video driver shows no window; --headless --script FILE runs without one\n",
+                     driver);
+        SDL_Quit();
+        return 1;
+    }
+    if (!prepareEngine(options, notifier::announce)) {
+        SDL_Quit();
+        return 1;
+    }
+    // Nothing here reads the log back, and every touch adds a line: keep only the last few.
+    setLogHistoryLimit(1000);
 
     mandapora_app_init(nullptr);
     Application* app = Application::instance();
@@ -101,16 +147,19 @@ int runDesktopHost(const HostOptions& options) {
             win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         }
         if (!win.window) {
-            log("Desktop: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+            std::fprintf(stderr, "mandapora: cannot open a %dx%d window: %s\n", w, h, SDL_GetError());
             SDL_Quit();
             return 1;
         }
         win.context = SDL_GL_CreateContext(win.window);
         if (!win.context) {
-            log("Desktop: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+            std::fprintf(stderr, "mandapora: cannot make an OpenGL ES 2 context: %s\n", SDL_GetError());
             return 1;
         }
         SDL_GL_MakeCurrent(win.window, win.context);
+        setWindowIcon(win.window);
+        // Small enough for any screen, large enough to hit a button.
+        SDL_SetWindowMinimumSize(win.window, 180, 300);
         if (SDL_GL_SetSwapInterval(1) != 0) log("Desktop: no vsync (%s); frames are paced by a timer", SDL_GetError());
         bool vsync = SDL_GL_GetSwapInterval() != 0;
 
@@ -133,7 +182,7 @@ int runDesktopHost(const HostOptions& options) {
         // The same launch order as the headless host: start hook and attributes above, then the
         // view's frame size, then launch finished.
         if (!stage.view()) stage.setView(std::make_unique<View>("mandapora"));
-        stage.view()->setFrameSize({float(dw), float(dh)});
+        stage.view()->setWindowSize({float(dw), float(dh)});
         stage.setRenderer(renderer.get());
         if (!app->applicationDidFinishLaunching()) {
             log("Desktop: the game did not finish launching");
@@ -149,7 +198,7 @@ int runDesktopHost(const HostOptions& options) {
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
             events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
-            stage.view()->setFrameSize({float(dw), float(dh)});
+            stage.view()->setWindowSize({float(dw), float(dh)});
         };
         measure();
 
@@ -159,6 +208,14 @@ int runDesktopHost(const HostOptions& options) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 events.handle(e);
+                if (events.toggleFullscreen) {
+                    events.toggleFullscreen = false;
+                    const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    if (SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                        log("Desktop: full screen cannot be switched: %s", SDL_GetError());
+                    events.resized = true;
+                }
+                // The frame follows the new size from the next frame on.
                 if (events.resized) {
                     events.resized = false;
                     measure();

@@ -1,6 +1,7 @@
 #include "hosts/headless/monkey.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <random>
@@ -40,6 +41,7 @@ std::string layerClass(const Node* scene) {
 class Monkey {
 public:
     Monkey(uint32_t seed, MonkeyReport& report) : rng_(seed), report_(report) {
+        if (const eng::View* view = Stage::shared().view()) largest_ = view->windowSize();
         for (const auto& name : eng::SceneRegistry::names())
             if (monkeyMayGo(name)) goTargets_.push_back(name);
     }
@@ -82,8 +84,8 @@ private:
         auto& stage = Stage::shared();
         eng::Renderer* renderer = stage.renderer();
         HostOptions options;
-        options.width = int(stage.view()->frameSize().width);
-        options.height = int(stage.view()->frameSize().height);
+        options.width = int(stage.view()->windowSize().width);
+        options.height = int(stage.view()->windowSize().height);
         stage.reset();
         exitRequested = false;
         lastScene_ = nullptr;
@@ -158,7 +160,8 @@ private:
         else if (r < 66) mash();
         else if (r < 69) backKey();
         else if (r < 72) backgroundPair();
-        else if (r < 96) wait();
+        else if (r < 94) wait();
+        else if (r < 96) reshape();
         else if (r < 98) photoSession();
         else go();
     }
@@ -313,6 +316,19 @@ private:
         return false;
     }
 
+    // The window takes a new shape, as a desktop window resized or turned full screen (the game
+    // shows its portrait frame in it, with bands when it is wider or taller than the frame goes).
+    // Never larger than at launch: the headless drawing surface keeps its first size.
+    void reshape() {
+        eng::View* view = Stage::shared().view();
+        if (!view) return wait();
+        ++report_.reshapes;
+        std::uniform_real_distribution<float> part(0.35f, 1.0f);
+        view->setWindowSize({std::max(16.0f, std::round(largest_.width * part(rng_))),
+                             std::max(16.0f, std::round(largest_.height * part(rng_)))});
+        frame();
+    }
+
     // A player at the photo shoot: the camera button, the shutter, then saving or sharing the
     // photo (or both), and now and then closing it to take another. Without this the random
     // taps almost never get that far, and the picture writer would go untested.
@@ -346,6 +362,7 @@ private:
     MonkeyReport& report_;
     std::vector<std::string> goTargets_;
     std::vector<Vec2> all_, named_;
+    eng::Size largest_{768, 1024};
     Node* lastScene_ = nullptr;
 };
 
@@ -378,7 +395,7 @@ bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& repo
         << report.mashes << " second fingers, " << report.backKeys << " back keys, " << report.backgrounds
         << " background/foreground pairs (" << report.contextLosses << " losing the GL context), " << report.waits
         << " waits (" << report.longWaits << " long), " << report.gos << " scene changes by go, " << report.looks
-        << " frames read back, " << report.photoSessions << " photo sessions (" << report.shutters << " shutters, "
+        << " frames read back, " << report.reshapes << " window shapes, " << report.photoSessions << " photo sessions (" << report.shutters << " shutters, "
         << report.saveTaps << " saves, " << report.shareTaps << " shares)\n";
     out << "monkey: " << report.photosSaved << " photos saved to the gallery, " << report.picturesShared
         << " pictures shared\n";

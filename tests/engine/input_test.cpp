@@ -218,7 +218,7 @@ TEST_F(InputTest, GoingToTheBackgroundDropsATouchStillQueued) {
 }
 
 TEST_F(InputTest, WindowPixelsMapToDesignPointsPerAxis) {
-    Stage::shared().view()->setFrameSize({384, 2048});
+    Stage::shared().view()->setWindowSize({384, 2048});
     Touch got;
     auto l = TouchListener::create();
     l->onBegan = [&](const Touch& t) {

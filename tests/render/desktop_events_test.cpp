@@ -80,7 +80,7 @@ TEST_F(DesktopInput, LeftMouseIsTheOneTouchInDesignPoints) {
 }
 
 TEST_F(DesktopInput, HighDensityWindowsScaleMouseUnitsToPixels) {
-    Stage::shared().view()->setFrameSize({1536, 2048});
+    Stage::shared().view()->setWindowSize({1536, 2048});
     events.pixelsPerUnitX = events.pixelsPerUnitY = 2;
     mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
     mouse(SDL_MOUSEBUTTONUP, 100, 200);
@@ -119,6 +119,20 @@ TEST_F(DesktopInput, LosingFocusGoesToTheBackgroundOnceAndCancelsTheTouch) {
     mouse(SDL_MOUSEBUTTONDOWN, 10, 24);
     step();
     EXPECT_EQ(seen.back(), "began 10,1000");
+}
+
+TEST_F(DesktopInput, F11AsksForFullScreenOncePerPress) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    events.handle(e);
+    EXPECT_TRUE(events.toggleFullscreen);
+    events.toggleFullscreen = false;
+    e.key.repeat = 1;  // held down: no second switch
+    events.handle(e);
+    EXPECT_FALSE(events.toggleFullscreen);
+    step();
+    EXPECT_TRUE(seen.empty()) << "not a key the game sees";
 }
 
 TEST_F(DesktopInput, ClosingAndResizingAreReported) {
