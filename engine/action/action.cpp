@@ -28,12 +28,12 @@ public:
     float step(float dt) override {
         if (done_) return dt;
         elapsed_ += dt;
-        if (elapsed_ >= duration_ - kTolerance) {
+        if (elapsed_ >= double(duration_) - kTolerance) {
             done_ = true;
             update(1);
-            return elapsed_ - duration_;
+            return float(elapsed_ - duration_);
         }
-        update(std::max(0.0f, elapsed_ / duration_));
+        update(float(std::max(0.0, elapsed_ / duration_)));
         return 0;
     }
     bool isDone() const override { return done_; }
@@ -43,7 +43,9 @@ public:
 
 protected:
     float duration_;
-    float elapsed_ = 0;
+    // Summed in double, as the timers are: a float sum of 1/60 s steps falls behind by a frame
+    // within a minute.
+    double elapsed_ = 0;
     bool done_ = false;
 };
 
@@ -455,13 +457,13 @@ public:
             return left;
         }
         elapsed_ += dt;
-        const float d = inner_->duration();
+        const double d = inner_->duration();
         if (elapsed_ >= d - kTolerance) {
             done_ = true;
             interval_->update(1);
-            return elapsed_ - d;
+            return float(elapsed_ - d);
         }
-        interval_->update(curve(std::max(0.0f, elapsed_ / d)));
+        interval_->update(curve(float(std::max(0.0, elapsed_ / d))));
         return 0;
     }
     bool isDone() const override { return done_ || !inner_; }
@@ -486,7 +488,7 @@ private:
     Interval* interval_ = nullptr;
     Kind kind_;
     float period_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     bool done_ = false;
 };
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/log.h"
@@ -53,18 +55,57 @@ bool Files::exists(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-bool Files::readFile(const std::string& path, std::vector<uint8_t>& out) {
+int64_t Files::fileSize(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return int64_t(st.st_size);
+}
+
+bool Files::readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
     out.clear();
     if (path.empty()) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (n > limit - out.size()) {
+            ok = false;
+            break;
+        }
+        out.insert(out.end(), buf, buf + n);
+    }
+    ok = ok && !std::ferror(f);
     std::fclose(f);
+    if (!ok) std::vector<uint8_t>().swap(out);
     return ok;
 }
+
+namespace {
+bool writeAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// A rename is durable only once the directory that holds it is on disk.
+bool syncDirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
 
 bool Files::writeFileAtomic(const std::string& path, const void* data, size_t size) {
     if (path.empty()) {
@@ -72,22 +113,47 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
         return false;
     }
     const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        log("files: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    // A leftover that is not a plain file (a directory, a link, a device) would refuse every
+    // later write: it is ours, so it goes.
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(tmp, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
+        type != std::filesystem::file_type::none) {
+        std::filesystem::remove_all(tmp, ec);
+        if (ec) {
+            log("files: cannot write %s: %s is in the way and cannot be removed: %s", path.c_str(), tmp.c_str(),
+                ec.message().c_str());
+            return false;
+        }
+        log("files: cleared %s out of the way", tmp.c_str());
+    }
+    // A new file, never one reached through a leftover link.
+    if (type == std::filesystem::file_type::regular) ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        log("files: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    if (ok) ok = ::fsync(fileno(f)) == 0;
-    const int err = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        log("files: cannot write %s: %s", path.c_str(), std::strerror(err ? err : errno));
-        std::remove(tmp.c_str());
+    const char* failed = tmp.c_str();
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
-    return ok;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+        failed = path.c_str();
+    }
+    if (!ok) {
+        log("files: cannot write %s: %s", failed, std::strerror(err));
+        std::remove(tmp.c_str());
+        return false;
+    }
+    // The new file is in place; a directory that will not sync only weakens the guarantee.
+    if (!syncDirectoryOf(path)) log("files: wrote %s but could not sync its directory: %s", path.c_str(), std::strerror(errno));
+    return true;
 }
 
 bool Files::remove(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }

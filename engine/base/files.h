@@ -1,6 +1,7 @@
 #pragma once
 // The writable directory and the asset directory. Names from the game are fixed, but no name may
 // escape its directory: anything with a path separator or "..", or an empty name, is refused.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +23,15 @@ public:
     static std::string writableFile(const std::string& name) { return join(writablePath(), name); }
 
     static bool exists(const std::string& path);
-    static bool readFile(const std::string& path, std::vector<uint8_t>& out);
-    // Writes to a temporary file beside the target, then renames it over the target.
-    // False (and logged) when the directory is read-only or full.
+    // Bytes in a regular file, or -1 when there is none.
+    static int64_t fileSize(const std::string& path);
+    // False when the file cannot be read, or holds more than limit bytes (nothing past the limit
+    // is read, so a huge file costs no memory).
+    static bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
+    // Writes to a temporary file beside the target, syncs it, renames it over the target and
+    // syncs the directory, so a power cut leaves the old file or the new one. Whatever is left at
+    // the temporary's name (a directory, a link, a device) is cleared out of the way first.
+    // False (and logged, naming the file that failed) when the directory is read-only or full.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
     static bool remove(const std::string& path);
 };

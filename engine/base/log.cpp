@@ -1,14 +1,18 @@
 #include "engine/base/log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace eng {
 namespace {
 struct LogState {
     std::mutex mutex;
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
+    size_t dropped = 0;  // lines let go from the front, for the limit
+    size_t limit = 0;
     bool echo = true;
     bool verbose = false;
 };
@@ -42,6 +46,10 @@ void logLine(bool detail, const char* format, va_list args) {
         std::fflush(stderr);
     }
     s.lines.push_back(std::move(line));
+    while (s.limit > 0 && s.lines.size() > s.limit) {
+        s.lines.pop_front();
+        ++s.dropped;
+    }
 }
 }  // namespace
 
@@ -59,12 +67,36 @@ void logDetail(const char* format, ...) {
     va_end(args);
 }
 
-const std::vector<std::string>& logHistory() { return state().lines; }
+std::vector<std::string> logHistory() { return logLinesSince(0); }
+
+size_t logLineCount() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.dropped + s.lines.size();
+}
+
+std::vector<std::string> logLinesSince(size_t first) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    const size_t skip = first > s.dropped ? std::min(first - s.dropped, s.lines.size()) : 0;
+    return std::vector<std::string>(s.lines.begin() + long(skip), s.lines.end());
+}
 
 void clearLogHistory() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    s.dropped = 0;
+}
+
+void setLogHistoryLimit(size_t maxLines) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.limit = maxLines;
+    while (s.limit > 0 && s.lines.size() > s.limit) {
+        s.lines.pop_front();
+        ++s.dropped;
+    }
 }
 
 void setLogVerbose(bool verbose) {

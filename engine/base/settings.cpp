@@ -12,6 +12,9 @@ namespace eng {
 namespace {
 // File format: a header line, then one "b KEY 0|1" or "f KEY VALUE" a line. Keys have no spaces.
 constexpr const char* kHeader = "mandapora-settings 1";
+// A store holds a few keys, a few hundred bytes; anything past this is damage, and reading it
+// whole could exhaust memory at every launch.
+constexpr int64_t kMaxStoreBytes = 1 << 20;
 }  // namespace
 
 Settings& Settings::shared() {
@@ -23,7 +26,16 @@ void Settings::load(const std::string& path) {
     path_ = path;
     values_.clear();
     std::vector<uint8_t> bytes;
-    if (!Files::exists(path) || !Files::readFile(path, bytes)) return;
+    const int64_t size = Files::fileSize(path);
+    if (size < 0) return;
+    const bool tooLarge = size > kMaxStoreBytes;
+    if (tooLarge || !Files::readFile(path, bytes, size_t(kMaxStoreBytes))) {
+        log("settings: %s is damaged (%s), starting with empty settings", path.c_str(),
+            tooLarge ? "far larger than a store can be" : "it cannot be read");
+        // Replaced at once, so the next launch does not meet it again.
+        if (tooLarge) flush();
+        return;
+    }
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     std::map<std::string, std::variant<bool, float>> read;

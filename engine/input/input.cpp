@@ -20,7 +20,13 @@ struct InputDispatcher::Impl {
 
     int activeId = 0;
     Touch touch;
-    std::vector<Ref<TouchListener>> claimers;
+    // A listener that claimed the touch, and how often it (and all dispatch) had been switched
+    // off by then.
+    struct Claim {
+        Ref<TouchListener> listener;
+        uint64_t disables, dispatchDisables;
+    };
+    std::vector<Claim> claimers;
     std::vector<Node*> order;
     std::vector<Ref<TouchListener>> candidates;
     std::vector<Ref<KeyListener>> keyCandidates;
@@ -63,17 +69,31 @@ void collect(Node* n, std::vector<Node*>& out) {
 }
 
 bool live(const TouchListener& l) { return l.isEnabled() && l.owner() && l.owner()->isRunning(); }
+// Still entitled to the touch it claimed: live, and not switched off since.
+// Still entitled to the touch it claimed: live, and neither it nor all dispatch switched off since.
+bool claims(const InputDispatcher::Impl::Claim& c, uint64_t dispatchDisables) {
+    return live(*c.listener) && c.listener->disables() == c.disables && dispatchDisables == c.dispatchDisables;
+}
 }  // namespace
+
+void InputDispatcher::setEnabled(bool e) {
+    if (enabled_ && !e) ++disables_;
+    enabled_ = e;
+}
 
 void InputDispatcher::cancelActiveTouch() {
     auto& im = *impl_;
+    {
+        std::lock_guard lock(im.mutex);
+        std::erase_if(im.queue, [](const Impl::Event& e) { return e.kind <= Impl::Kind::Cancel; });
+    }
     if (!down_) return;
     down_ = false;
     auto claimers = std::move(im.claimers);
     im.claimers.clear();
     const bool deliverable = enabled_ && !Stage::shared().isTransitioning();
-    for (auto& l : claimers) {
-        if (deliverable && live(*l) && l->onCancelled) l->onCancelled(im.touch);
+    for (auto& c : claimers) {
+        if (deliverable && claims(c, disables_) && c.listener->onCancelled) c.listener->onCancelled(im.touch);
     }
 }
 
@@ -104,7 +124,9 @@ void InputDispatcher::deliver() {
                 for (auto& l : im.candidates) {
                     // A handler may remove or disable later listeners: check each one as it comes.
                     if (!live(*l) || !l->onBegan) continue;
-                    if (l->onBegan(im.touch)) im.claimers.push_back(l);
+                    const uint64_t disables = l->disables(), dispatchDisables = disables_;
+                    // A handler that switches its own listener off (a hold) has had the touch.
+                    if (l->onBegan(im.touch)) im.claimers.push_back({l, disables, dispatchDisables});
                 }
                 im.candidates.clear();
                 break;
@@ -115,12 +137,12 @@ void InputDispatcher::deliver() {
                 im.touch.location = e.location;
                 if (!deliverable) break;
                 auto claimers = im.claimers;
-                for (auto& l : claimers) {
-                    if (!live(*l)) {
-                        std::erase(im.claimers, l);
+                for (auto& c : claimers) {
+                    if (!claims(c, disables_)) {
+                        std::erase_if(im.claimers, [&](const Impl::Claim& k) { return k.listener == c.listener; });
                         continue;
                     }
-                    if (l->onMoved) l->onMoved(im.touch);
+                    if (c.listener->onMoved) c.listener->onMoved(im.touch);
                 }
                 break;
             }
@@ -135,9 +157,9 @@ void InputDispatcher::deliver() {
                 auto claimers = std::move(im.claimers);
                 im.claimers.clear();
                 if (!deliverable) break;
-                for (auto& l : claimers) {
-                    if (!live(*l)) continue;
-                    auto& fn = e.kind == Impl::Kind::Up ? l->onEnded : l->onCancelled;
+                for (auto& c : claimers) {
+                    if (!claims(c, disables_)) continue;
+                    auto& fn = e.kind == Impl::Kind::Up ? c.listener->onEnded : c.listener->onCancelled;
                     if (fn) fn(im.touch);
                 }
                 break;

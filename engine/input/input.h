@@ -5,6 +5,7 @@
 // that declines, or is disabled while the touch goes on, gets nothing more of it. Nothing
 // swallows. Input is queued by the host and delivered during the frame; none is delivered during
 // a fade or while dispatch is switched off.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,11 +31,18 @@ public:
     std::function<void(const Touch&)> onEnded;
     std::function<void(const Touch&)> onCancelled;
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e) {
+        if (enabled_ && !e) ++disables_;
+        enabled_ = e;
+    }
+    // Times switched off: a listener switched off while a touch goes on gets nothing more of it,
+    // even when it is switched on again before the touch ends.
+    uint64_t disables() const { return disables_; }
     Node* owner() const { return owner_; }
 
 private:
     bool enabled_ = true;
+    uint64_t disables_ = 0;
     Node* owner_ = nullptr;
     friend class Node;
 };
@@ -68,11 +76,13 @@ public:
     void touchCancel(int id = 0);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
-    // The global switch for all dispatch.
-    void setEnabled(bool e) { enabled_ = e; }
+    // The global switch for all dispatch. Switched off while a finger is down, it takes that
+    // touch from every listener, as switching each one off would.
+    void setEnabled(bool e);
     bool isEnabled() const { return enabled_; }
     bool isTouchDown() const { return down_; }
-    // Delivers a touch in progress as cancelled (going to the background).
+    // Delivers a touch in progress as cancelled (going to the background), and drops the touch
+    // events still queued: a finger that went down just before is not left down.
     void cancelActiveTouch();
 
     // Stage internals.
@@ -85,6 +95,7 @@ public:
 
 private:
     bool enabled_ = true;
+    uint64_t disables_ = 0;  // times the switch went off
     bool down_ = false;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
@@ -15,6 +16,8 @@ constexpr float kPi = 3.14159265358979f;
 // Emission counts compare with a little slack, so 125/s at 60 fps gives 125 after one second.
 constexpr double kCountSlack = 1e-4;
 constexpr float kTimeSlack = 1e-4f;
+// The most particles one emitter keeps (the game's use 500); a larger pool could not be held.
+constexpr int kMaxParticles = 100000;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -101,6 +104,11 @@ void ParticleEmitter::update(float dt) {
         elapsed_ += dt;
         if (s.duration >= 0 && elapsed_ >= s.duration - kTimeSlack) active_ = false;
 
+        if (s.totalParticles > kMaxParticles) {
+            log("particles: a pool of %d particles is more than an emitter can hold, %d kept", s.totalParticles,
+                kMaxParticles);
+            settings_.totalParticles = kMaxParticles;
+        }
         int room = s.totalParticles - int(particles_.size());
         if (room > 0 && s.emissionRate > 0) {
             // A full pool does not bank emissions for later.
@@ -109,7 +117,6 @@ void ParticleEmitter::update(float dt) {
             int n = std::min(due, room);
             emitCounter_ = std::max(0.0f, emitCounter_ - float(due));
             if (n > 0) {
-                if (particles_.capacity() == 0) particles_.reserve(size_t(std::max(0, s.totalParticles)));
                 Affine toWorld = nodeToWorld();
                 for (int k = 0; k < n; ++k) {
                     Particle p{};

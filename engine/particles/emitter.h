@@ -3,8 +3,9 @@
 // interpolate from start to end over its life; velocity from angle and speed; each step adds
 // (radial unit · radial + perpendicular unit · tangential + gravity) · dt to the velocity, then
 // velocity · dt to the position, radial measured from where the particle was emitted. r is
-// uniform in [−1, 1). One draw call per emitter. A spent emitter stays a node but frees its
-// particle storage. A new emitter stands at the window centre until it is placed.
+// uniform in [−1, 1). One draw call per emitter. Storage grows with the live particles; a pool
+// too large to hold is clamped (logged). A spent emitter stays a node but frees its particle
+// storage. A new emitter stands at the window centre until it is placed.
 #include <string>
 #include <vector>
 

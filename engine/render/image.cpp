@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
 #include "engine/base/files.h"
 
@@ -66,14 +67,14 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error
         return false;
     }
     png_set_read_fn(png, &state, readBytes);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
     // Checked before any pixel memory is allocated.
-    if (w == 0 || h == 0 || w > png_uint_32(kMaxImageSide) || h > png_uint_32(kMaxImageSide)) {
-        error = "picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
+    if (w == 0 || h == 0 || w > png_uint_32(kMaxImageSide) || h > png_uint_32(kMaxImageSide) ||
+        int64_t(w) * int64_t(h) > kMaxImagePixels) {
+        error = "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than a picture may have";
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -90,8 +91,14 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    pixels.resize(size_t(w) * h * 4);
-    rows.resize(h);
+    try {
+        pixels.resize(size_t(w) * h * 4);
+        rows.resize(h);
+    } catch (const std::bad_alloc&) {
+        error = "needs more memory than there is";
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + size_t(y) * w * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
@@ -106,9 +113,14 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error
 
 bool loadPNG(const std::string& path, Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (path.empty() || !Files::readFile(path, bytes)) {
+    out = Image{};
+    const int64_t size = Files::fileSize(path);
+    if (size > kMaxImageFileBytes) {
+        error = "is " + std::to_string(size >> 20) + " MB, more than a picture file may be";
+        return false;
+    }
+    if (size < 0 || !Files::readFile(path, bytes, size_t(kMaxImageFileBytes))) {
         error = "cannot be read";
-        out = Image{};
         return false;
     }
     return decodePNG(bytes, out, error);

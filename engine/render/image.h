@@ -12,8 +12,13 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// Largest picture accepted; a header claiming more is rejected before any allocation.
-constexpr int kMaxImageSide = 8192;
+// Largest picture accepted, by side (what every phone's GPU takes) and by pixels (8 MB decoded,
+// twice the game's largest picture): a header claiming more is rejected before any pixel is
+// allocated, so a small file that declares a huge picture costs nothing.
+constexpr int kMaxImageSide = 2048;
+constexpr int64_t kMaxImagePixels = 2048 * 1024;
+// A PNG file larger than this is not read at all.
+constexpr int64_t kMaxImageFileBytes = 32 << 20;
 
 // Decodes a PNG to premultiplied RGBA. False with a reason for a damaged, truncated or oversized
 // file.

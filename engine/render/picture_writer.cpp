@@ -43,8 +43,14 @@ void PictureWriter::run() {
         lock.unlock();
 
         Image asRead;
-        const bool written =
-            savePNG(job.image, job.path, job.keep == Keep::ForReading ? &asRead : nullptr);
+        bool written = false;
+        // An exception must not leave this thread: it would end the process.
+        try {
+            written = savePNG(job.image, job.path, job.keep == Keep::ForReading ? &asRead : nullptr);
+        } catch (const std::exception& e) {
+            log("picture writer: %s not written: %s", job.path.c_str(), e.what());
+            asRead = Image{};
+        }
         // An older picture left at the path would pass for the new one.
         if (!written && Files::exists(job.path) && !Files::remove(job.path))
             log("picture writer: the old %s could not be removed either", job.path.c_str());
@@ -53,6 +59,10 @@ void PictureWriter::run() {
         // Kept only while no later save of the path waits: that one's pixels will be the file's.
         const bool last = --pending_[job.path] == 0;
         if (last) pending_.erase(job.path);
+        if (written)
+            failed_.erase(job.path);
+        else
+            failed_.insert(job.path);
         if (written && job.keep == Keep::ForReading && last) {
             kept_[job.path] = {std::move(asRead), nullptr};
             if (!stopping_) Stage::shared().post([this, path = job.path] { makeTexture(path); });
@@ -85,6 +95,12 @@ std::shared_ptr<Texture> PictureWriter::takeWritten(const std::string& fullPath)
     kept_.erase(it);
     if (kept.texture) return kept.texture;
     return std::make_shared<Texture>(std::move(kept.image), fullPath);
+}
+
+bool PictureWriter::lastSaveFailed(const std::string& fullPath) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return pending_.count(fullPath) == 0; });
+    return failed_.count(fullPath) > 0;
 }
 
 void PictureWriter::forgetWritten() {

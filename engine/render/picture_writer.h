@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,10 @@ public:
     // the pixels decoding the file gives (sent to the GPU ahead, in the frames after the write).
     // Null when nothing is kept (not written here, failed, taken).
     std::shared_ptr<Texture> takeWritten(const std::string& fullPath);
+    // Once no write of fullPath is queued or running: whether the last save of it failed. A file
+    // still there is then an older picture (one the write could not replace or remove, as in a
+    // read-only directory), never to be shown as the new one.
+    bool lastSaveFailed(const std::string& fullPath);
     // Lets go of every kept picture (the texture cache is being emptied).
     void forgetWritten();
     // Blocks until every save asked for so far is written and its result posted.
@@ -59,6 +64,7 @@ private:
         std::shared_ptr<Texture> texture;  // made from image on the engine thread
     };
     std::map<std::string, Kept> kept_;
+    std::set<std::string> failed_;  // paths whose last save failed
     // Engine thread: the kept pixels of path become a texture, uploaded ahead of its showing.
     void makeTexture(const std::string& path);
     std::thread thread_;

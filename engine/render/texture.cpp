@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/files.h"
@@ -214,6 +215,10 @@ std::shared_ptr<Texture> TextureCache::loadFile(const std::string& fullPath) {
     std::string error;
     // Just saved by the game: the pixels it was written from, with no decode.
     if (auto written = PictureWriter::shared().takeWritten(fullPath)) return written;
+    if (PictureWriter::shared().lastSaveFailed(fullPath)) {
+        log("picture %s was not written this time (what is there is older): showing nothing", fullPath.c_str());
+        return nullptr;
+    }
     if (!loadPNG(fullPath, img, error)) {
         log("picture %s %s: showing nothing", fullPath.c_str(), error.c_str());
         return nullptr;
@@ -230,7 +235,15 @@ void TextureCache::clear() {
     textures_.clear();
     stamps_.clear();
     PictureWriter::shared().forgetWritten();
-    reported_.clear();
+    // Decodes ahead of files changed since would serve the old picture: they are read again.
+    // A decode under way may have read the old file: its result is dropped (get() reads it).
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(decoded_, [this](const auto& kv) { return !aheadCurrent(kv.first); });
+        std::erase_if(packed_, [this](const auto& kv) { return !aheadCurrent(kv.first); });
+        ++generation_;
+        for (Job& job : queue_) job.generation = generation_;
+    }
     // A page still shown, none of whose files changed, stays: its members come from it again.
     for (auto it = livePages_.begin(); it != livePages_.end();) {
         if (!it->second.expired() && pageStamps_[it->first] == pageStamps(it->first)) {
@@ -281,31 +294,50 @@ void TextureCache::workerLoop() {
         lock.unlock();
         Image img;
         std::string error;
-        if (!job.members.empty()) {
-            std::vector<std::pair<std::string, Image>> members;
-            for (const auto& [name, path] : job.members) {
-                Image m;
-                if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
+        PackedPage packed;
+        bool ok = false;
+        // Nothing a file holds may end the process: a decode that runs out of memory is a
+        // picture that cannot be read, which get() then reports.
+        try {
+            if (!job.members.empty()) {
+                std::vector<std::pair<std::string, Image>> members;
+                for (const auto& [name, path] : job.members) {
+                    Image m;
+                    if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
+                }
+                packed = pack(std::move(members));
+            } else {
+                // A file that cannot be read is left to get(), which logs it and shows the placeholder.
+                ok = loadPNG(job.path, img, error);
             }
-            PackedPage packed = pack(std::move(members));
-            lock.lock();
-            running_.erase(job.name);
-            if (!stopping_ && job.generation == generation_) packed_[job.name] = std::move(packed);
-            done_.notify_all();
-            continue;
+        } catch (const std::exception& e) {
+            log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
+            packed = PackedPage{};
+            img = Image{};
+            ok = false;
         }
-        // A file that cannot be read is left to get(), which logs it and shows the placeholder.
-        const bool ok = loadPNG(job.path, img, error);
         lock.lock();
         running_.erase(job.name);
-        if (ok && !stopping_ && job.generation == generation_) decoded_[job.name] = std::move(img);
+        if (!stopping_ && job.generation == generation_) {
+            if (!job.members.empty() && !packed.image.empty())
+                packed_[job.name] = std::move(packed);
+            else if (ok)
+                decoded_[job.name] = std::move(img);
+        }
         done_.notify_all();
     }
+}
+
+bool TextureCache::aheadCurrent(const std::string& name) const {
+    auto it = aheadStamps_.find(name);
+    if (it == aheadStamps_.end()) return false;
+    return pages_.count(name) ? it->second == pageStamps(name) : it->second == std::vector<FileStamp>{stampOf(name)};
 }
 
 void TextureCache::checkAssetDir() {
     if (Files::assetDir() == workDir_) return;
     workDir_ = Files::assetDir();
+    reported_.clear();  // other files: what they lack is news
     livePages_.clear();
     memberSpots_.clear();
     pageStamps_.clear();
@@ -354,7 +386,7 @@ void TextureCache::queueWanted() {
             continue;
         }
         const std::string path = Files::assetPath(name);
-        if (!path.empty() && Files::exists(path)) jobs.push_back({name, path, 0, {}});
+        if (!path.empty() && Files::exists(path)) jobs.push_back({name, path, 0, {}, {stampOf(name)}});
     }
     {
         std::lock_guard lock(mutex_);
@@ -363,7 +395,9 @@ void TextureCache::queueWanted() {
             job.generation = generation_;
             bool queued = false;
             for (const Job& q : queue_) queued = queued || q.name == job.name;
-            if (!queued) queue_.push_back(std::move(job));
+            if (queued) continue;
+            aheadStamps_[job.name] = job.stamps;
+            queue_.push_back(std::move(job));
         }
         if (!queue_.empty()) startWorkers();
     }
@@ -450,7 +484,7 @@ void TextureCache::definePage(const std::string& page, const std::vector<std::st
 }
 
 TextureCache::Job TextureCache::pageJob(const std::string& page) const {
-    Job job{page, {}, 0, {}};
+    Job job{page, {}, 0, {}, pageStamps(page)};
     for (const auto& m : pages_.at(page)) {
         const std::string path = Files::assetPath(m);
         if (!path.empty() && Files::exists(path)) job.members.emplace_back(m, path);
@@ -562,19 +596,47 @@ TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, I
     return out;
 }
 
+Image TextureCache::repack(const std::vector<std::pair<std::string, std::string>>& members,
+                           const std::map<std::string, Spot>& spots, int width, int height) {
+    Image out;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    const Image checks = placeholderImage();
+    for (const auto& [name, path] : members) {
+        auto at = spots.find(name);
+        if (at == spots.end()) continue;  // unreadable when the page was made: shown on its own
+        const Spot& spot = at->second;
+        const int px = int(spot.inPage.origin.x), py = int(spot.inPage.origin.y);
+        const int pw = int(spot.inPage.size.width), ph = int(spot.inPage.size.height);
+        const int x0 = int(std::lround(spot.trim.origin.x * float(spot.width)));
+        const int y0 = int(std::lround(spot.trim.origin.y * float(spot.height)));
+        Image img;
+        std::string error;
+        const bool read = loadPNG(path, img, error);
+        if (!read || img.width != spot.width || img.height != spot.height) {
+            log("picture %s cannot be read again after a lost context (%s): showing a placeholder", name.c_str(),
+                read ? "its size changed" : error.c_str());
+            const int n = TextureCache::kPlaceholderSide;
+            for (int r = 0; r < ph; ++r)
+                for (int c = 0; c < pw; ++c)
+                    std::memcpy(&out.rgba[(size_t(py + r) * size_t(width) + size_t(px + c)) * 4],
+                                &checks.rgba[(size_t(r % n) * size_t(n) + size_t(c % n)) * 4], 4);
+            continue;
+        }
+        for (int r = 0; r < ph; ++r)
+            std::memcpy(&out.rgba[(size_t(py + r) * size_t(width) + size_t(px)) * 4],
+                        &img.rgba[(size_t(y0 + r) * size_t(img.width) + size_t(x0)) * 4], size_t(pw) * 4);
+    }
+    return out;
+}
+
 std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, PackedPage packed) {
     auto tex = std::make_shared<Texture>(std::move(packed.image), page);
     // Once on the GPU it lets its pixels go like any picture; packed again, from the same files,
     // it comes out the same.
-    tex->setRemake([job = pageJob(page)](Image& out) {
-        std::vector<std::pair<std::string, Image>> members;
-        std::string error;
-        for (const auto& [m, path] : job.members) {
-            Image img;
-            if (!loadPNG(path, img, error)) return false;
-            members.emplace_back(m, std::move(img));
-        }
-        out = pack(std::move(members)).image;
+    tex->setRemake([members = pageJob(page).members, spots = packed.spots, w = tex->width(), h = tex->height()](Image& out) {
+        out = repack(members, spots, w, h);
         return true;
     });
     for (const auto& [name, spot] : packed.spots) memberSpots_[name] = spot;

@@ -96,8 +96,9 @@ public:
     ~TextureCache();
     // A picture of the asset directory; the placeholder (logged once per name) when unreadable.
     std::shared_ptr<Texture> get(const std::string& name);
-    // A picture the game wrote, by full path: never cached, null when unreadable. Waits for a
-    // write of it still in progress; just written, it comes from the writer with no decode.
+    // A picture the game wrote, by full path: never cached, null when unreadable or when the
+    // game's last write of it failed (what is there is older). Waits for a write of it still in
+    // progress; just written, it comes from the writer with no decode.
     std::shared_ptr<Texture> loadFile(const std::string& fullPath);
     // Forgets every cached picture; sprites keep what they hold. A picture asked for again is
     // read afresh from its file, except one a sprite still shows whose file has not changed
@@ -164,6 +165,7 @@ private:
     std::map<std::string, std::vector<FileStamp>> pageStamps_;
     // Caches a picture just read from its file.
     void remember(const std::string& name, const std::shared_ptr<Texture>& tex);
+    // Names whose placeholder was logged: once a name a run (per asset directory).
     std::map<std::string, bool> reported_;
     std::set<std::string> wanted_;
 
@@ -176,6 +178,7 @@ private:
         std::string name, path;
         uint64_t generation = 0;
         std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
+        std::vector<FileStamp> stamps;
     };
     struct Spot {
         Rect inPage;  // in the page's pixels, top row first
@@ -187,6 +190,10 @@ private:
         std::map<std::string, Spot> spots;
     };
     static PackedPage pack(std::vector<std::pair<std::string, Image>> members);
+    // The page packed again into the layout it was made with, from the members that read; an
+    // unreadable one (logged) fills its place with the placeholder's checks.
+    static Image repack(const std::vector<std::pair<std::string, std::string>>& members,
+                        const std::map<std::string, Spot>& spots, int width, int height);
     Job pageJob(const std::string& page) const;
     // The member's texture, from its live page, a page packed ahead, or packed now.
     std::shared_ptr<Texture> pageMember(const std::string& name);
@@ -198,6 +205,10 @@ private:
     std::map<std::string, std::weak_ptr<Texture>> livePages_;
     std::map<std::string, Spot> memberSpots_;
     std::map<std::string, PackedPage> packed_;  // pages packed by the workers, not adopted yet
+    // What the files of a decode ahead looked like when it was queued (a page: its members').
+    std::map<std::string, std::vector<FileStamp>> aheadStamps_;
+    // The files of a decode ahead are unchanged since it was queued (under mutex_).
+    bool aheadCurrent(const std::string& name) const;
     mutable std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<Job> queue_;

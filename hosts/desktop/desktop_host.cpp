@@ -107,6 +107,8 @@ int runDesktopHost(const HostOptions& options) {
         SDL_Quit();
         return 1;
     }
+    // Nothing here reads the log back, and every touch adds a line: keep only the last few.
+    setLogHistoryLimit(1000);
 
     mandapora_app_init(nullptr);
     Application* app = Application::instance();

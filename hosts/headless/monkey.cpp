@@ -1,6 +1,7 @@
 #include "hosts/headless/monkey.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <random>
@@ -40,6 +41,7 @@ std::string layerClass(const Node* scene) {
 class Monkey {
 public:
     Monkey(uint32_t seed, MonkeyReport& report) : rng_(seed), report_(report) {
+        if (const eng::View* view = Stage::shared().view()) largest_ = view->windowSize();
         for (const auto& name : eng::SceneRegistry::names())
             if (monkeyMayGo(name)) goTargets_.push_back(name);
     }
@@ -158,7 +160,9 @@ private:
         else if (r < 66) mash();
         else if (r < 69) backKey();
         else if (r < 72) backgroundPair();
-        else if (r < 98) wait();
+        else if (r < 94) wait();
+        else if (r < 96) reshape();
+        else if (r < 98) photoSession();
         else go();
     }
 
@@ -270,17 +274,95 @@ private:
     void go() {
         if (goTargets_.empty()) return wait();
         ++report_.gos;
+        goTo(goTargets_[size_t(below(int(goTargets_.size())))]);
+    }
+
+    void goTo(const std::string& sceneClass) {
         auto& stage = Stage::shared();
         for (int i = 0; i < 6000 && (stage.isTransitioning() || stage.hasPendingChange()); ++i) frame();
-        if (auto scene = eng::SceneRegistry::create(goTargets_[size_t(below(int(goTargets_.size())))]))
-            stage.replaceScene(scene);
+        if (auto scene = eng::SceneRegistry::create(sceneClass)) stage.replaceScene(scene);
         frame();
+    }
+
+    static Node* find(Node* n, const std::string& name) {
+        if (n->name() == name) return n;
+        for (const auto& child : n->children())
+            if (Node* hit = find(child.get(), name)) return hit;
+        return nullptr;
+    }
+
+    // Taps the centre of a named sprite of the running scene, as a player would: only when it
+    // is visible and lies in the window. False when it does not.
+    bool tapNamed(const std::string& name) {
+        Node* scene = Stage::shared().runningScene();
+        Node* n = scene ? find(scene, name) : nullptr;
+        if (!n || !n->isVisible()) return false;
+        const Vec2 local = n->boundingBox().center();
+        const Vec2 c = n->parent() ? n->parent()->convertToWorldSpace(local) : local;
+        const eng::Size win = Stage::shared().winSize();
+        if (c.x < 0 || c.y < 0 || c.x > win.width || c.y > win.height) return false;
+        touch(0, c);
+        frame();
+        touch(2, c);
+        frame();
+        return true;
+    }
+
+    bool waitForLayer(const std::string& sceneClass, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (layerClass(Stage::shared().runningScene()) == sceneClass && !Stage::shared().isTransitioning()) return true;
+            frame();
+        }
+        return false;
+    }
+
+    // The window takes a new shape, as a desktop window resized or turned full screen (the game
+    // shows its portrait frame in it, with bands when it is wider or taller than the frame goes).
+    // Never larger than at launch: the headless drawing surface keeps its first size.
+    void reshape() {
+        eng::View* view = Stage::shared().view();
+        if (!view) return wait();
+        ++report_.reshapes;
+        std::uniform_real_distribution<float> part(0.35f, 1.0f);
+        view->setWindowSize({std::max(16.0f, std::round(largest_.width * part(rng_))),
+                             std::max(16.0f, std::round(largest_.height * part(rng_)))});
+        frame();
+    }
+
+    // A player at the photo shoot: the camera button, the shutter, then saving or sharing the
+    // photo (or both), and now and then closing it to take another. Without this the random
+    // taps almost never get that far, and the picture writer would go untested.
+    void photoSession() {
+        ++report_.photoSessions;
+        if (layerClass(Stage::shared().runningScene()) != "Photoshoot") {
+            if (layerClass(Stage::shared().runningScene()) != "PhotoShoot1") goTo("PhotoShoot1");
+            frames(125);  // its listeners start after 2 s
+            if (!tapNamed("cameraViewButton") || !waitForLayer("Photoshoot", 300)) return;
+            frames(65);  // the camera's listeners start after 1 s
+        }
+        if (!tapNamed("shutterButton")) return;
+        ++report_.shutters;
+        frames(130);  // the photo spins in, its buttons after it
+        const int r = below(10);
+        if (r < 5 || r >= 8) {
+            report_.saveTaps += tapNamed("saveButton");
+            frames(65);  // the gate stays shut for a second
+        }
+        if (r >= 5) {
+            report_.shareTaps += tapNamed("shareButton");
+            frames(65);
+        }
+        if (chance(50)) {
+            tapNamed("closeButton");
+            frames(65);
+        }
     }
 
     std::mt19937 rng_;
     MonkeyReport& report_;
     std::vector<std::string> goTargets_;
     std::vector<Vec2> all_, named_;
+    eng::Size largest_{768, 1024};
     Node* lastScene_ = nullptr;
 };
 
@@ -300,15 +382,23 @@ bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& repo
     ExitPopup::terminateProcess = noteExit;
     exitRequested = false;
     Monkey monkey(seed, report);
+    const size_t logStart = eng::logLineCount();
     const bool ok = monkey.run(events, failure);
     ExitPopup::terminateProcess = previousExit;
+    for (const auto& line : eng::logLinesSince(logStart)) {
+        report.photosSaved += line.find("AppActivity: saved to the gallery as") != std::string::npos;
+        report.picturesShared += line.find("AppActivity: shared picture kept at") != std::string::npos;
+    }
 
     out << "monkey: seed " << seed << ", " << report.events << " events: " << report.taps << " taps ("
         << report.spriteTaps << " on sprites), " << report.drags << " drags, " << report.presses << " long presses, "
         << report.mashes << " second fingers, " << report.backKeys << " back keys, " << report.backgrounds
         << " background/foreground pairs (" << report.contextLosses << " losing the GL context), " << report.waits
         << " waits (" << report.longWaits << " long), " << report.gos << " scene changes by go, " << report.looks
-        << " frames read back\n";
+        << " frames read back, " << report.reshapes << " window shapes, " << report.photoSessions << " photo sessions (" << report.shutters << " shutters, "
+        << report.saveTaps << " saves, " << report.shareTaps << " shares)\n";
+    out << "monkey: " << report.photosSaved << " photos saved to the gallery, " << report.picturesShared
+        << " pictures shared\n";
     out << "monkey: " << report.frames << " frames (" << seconds(report.frames) << " of game time), "
         << report.relaunches << " relaunches after the exit popup's yes\n";
     out << "monkey: scenes visited (game time, visits):\n";

@@ -2,8 +2,9 @@
 // The driver's random event exerciser: taps and drags (half of them aimed at the centre of a
 // visible sprite, so it really plays), long presses, second fingers, back keys, background and
 // foreground pairs (half of them losing the GL context in between), short and long waits (now and
-// then reading the frame back, so headless GL really draws it) and now and then a direct change to
-// a scene the player can open. The exit popup's yes ends the game as
+// then reading the frame back, so headless GL really draws it), now and then a direct change to
+// a scene the player can open, a new window shape, and now and then a photo session (camera,
+// shutter, save or share). The exit popup's yes ends the game as
 // it would on a device; the monkey then launches it again, as the platform would.
 #include <cstdint>
 #include <iosfwd>
@@ -14,6 +15,8 @@ struct MonkeyReport {
     long events = 0;
     long taps = 0, spriteTaps = 0, drags = 0, presses = 0, mashes = 0, backKeys = 0;
     long backgrounds = 0, contextLosses = 0, waits = 0, longWaits = 0, gos = 0, relaunches = 0, looks = 0;
+    long photoSessions = 0, shutters = 0, saveTaps = 0, shareTaps = 0, reshapes = 0;
+    long photosSaved = 0, picturesShared = 0;  // as the activity reported them
     uint64_t frames = 0;
     struct Visit {
         uint64_t frames = 0;

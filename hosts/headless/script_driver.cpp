@@ -104,7 +104,7 @@ const char* const kProps[] = {"x", "y", "scaleX", "scaleY", "rotation", "opacity
 }  // namespace
 
 ScriptDriver::ScriptDriver(std::string name)
-    : name_(std::move(name)), out_(&std::cout), err_(&std::cerr), logStart_(eng::logHistory().size()) {}
+    : name_(std::move(name)), out_(&std::cout), err_(&std::cerr), logStart_(eng::logLineCount()) {}
 
 void ScriptDriver::setOutput(std::ostream* out, std::ostream* err) {
     out_ = out ? out : &std::cout;
@@ -453,9 +453,8 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
             return false;
         }
     } else if (c.op == "expect log" || c.op == "expect lognot" || c.op == "expect logcount") {
-        const auto& lines = eng::logHistory();
         long count = 0;
-        for (size_t i = logStart_; i < lines.size(); ++i) count += lines[i].find(c.value) != std::string::npos;
+        for (const auto& line : eng::logLinesSince(logStart_)) count += line.find(c.value) != std::string::npos;
         if (c.op == "expect log" && count == 0) {
             failure = "no line logged contains it";
             return false;

@@ -92,4 +92,21 @@ TEST_F(CakeTest, CategoryTapIgnoresEveryTouchForThreeTenths) {
     EXPECT_EQ(cake.topColorSprite->picture(), "CD_topColor_3.png");
 }
 
+// A page turn holds the scene's touches off for 0.4 s from the touch's own began: a finger kept
+// on the arrow past that hold has had its touch, and its lifting is not a second one.
+TEST_F(CakeTest, AFingerHeldOnAnArrowPastTheHoldCountsOnce) {
+    auto& cake = enterReady<cakeDecoration>();
+    const eng::Rect box = cake.nextPageButton->boundingBox();
+    const eng::Vec2 arrow = cake.nextPageButton->parent()->convertToWorldSpace(box.center());
+    clearLog();
+    touchDown(arrow);
+    wait(0.6f);
+    touchMove(arrow + eng::Vec2{2, 0});
+    touchUp(arrow + eng::Vec2{2, 0});
+    EXPECT_EQ(logCount("pos["), 0);
+    EXPECT_EQ(cake.prevPageButton->opacity(), cakeDecoration::kArrowUsable) << "the page turned once";
+    tap({400, 700});
+    EXPECT_EQ(logCount("pos[0]="), 1) << "the next touch is the first one logged";
+}
+
 }  // namespace

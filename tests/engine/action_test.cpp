@@ -53,6 +53,11 @@ TEST_F(Actions, EndFramesAt60fps) {
         {"repeat 0 times", [] { return repeat(delayTime(0.1f), 0); }, 1},
         {"eased 0.5 s", [] { return easeElasticOut(scaleTo(0.5f, 2)); }, 30},
         {"frames 3 x 0.1", [] { return animate({"a.png", "b.png", "c.png"}, 0.1f); }, 18},
+        // Long ones: time summed in float would end these a frame late.
+        {"wait 60 s", [] { return delayTime(60); }, 3600},
+        {"move 30 s", [] { return moveBy(30, {100, 0}); }, 1800},
+        {"sequence 20 s + 40 s", [] { return sequence({delayTime(20), moveBy(40, {1, 1})}); }, 3600},
+        {"eased 45 s", [] { return easeSineInOut(scaleTo(45, 2)); }, 2700},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +66,7 @@ TEST_F(Actions, EndFramesAt60fps) {
         scene->addChild(sprite);
         node = sprite;
         node->runAction(c.make());
-        EXPECT_EQ(endFrame(), c.frame);
+        EXPECT_EQ(endFrame(c.frame + 60), c.frame);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/input.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
@@ -77,6 +79,67 @@ TEST_F(InputTest, AListenerDisabledDuringTheTouchGetsNothingMore) {
     EXPECT_EQ(events, "Bb Ab Am Ae ");
 }
 
+// Switched off while the finger is down, a listener has lost that touch for good: switched on
+// again before the next event (a hold of a fraction of a second, as HoldTouchOFF does from its
+// own began), it still gets nothing more of it. The next touch reaches it as usual.
+TEST_F(InputTest, AListenerSwitchedOffAndOnAgainDuringTheTouchGetsNothingMoreOfIt) {
+    struct Case {
+        const char* what;
+        bool offInItsOwnBegan;
+        std::function<void(TouchListener& b)> betweenDownAndMove;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"off and on between two events", false,
+         [](TouchListener& b) {
+             b.setEnabled(false);
+             b.setEnabled(true);
+         },
+         "Bb Ab Am Ae "},
+        {"off in its own began, on before the move", true, [](TouchListener& b) { b.setEnabled(true); },
+         "Bb Ab Am Ae "},
+        {"all dispatch off and on", false,
+         [this](TouchListener&) {
+             input().setEnabled(false);
+             input().setEnabled(true);
+         },
+         "Bb Ab "},
+        {"switched on when already on", false, [](TouchListener& b) { b.setEnabled(true); },
+         "Bb Ab Bm Am Be Ae "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = runScene();
+        events.clear();
+        auto a = listening("A", true, scene.get());
+        auto b = listening("B", true, scene.get());
+        TouchListener& lb = *b->touchListeners()[0];
+        if (c.offInItsOwnBegan) {
+            lb.onBegan = [&](const Touch&) {
+                events += "Bb ";
+                lb.setEnabled(false);
+                return true;
+            };
+        }
+        touchDown({1, 1});
+        step();
+        c.betweenDownAndMove(lb);
+        touchMove({2, 2});
+        step();
+        touchUp({2, 2});
+        step();
+        EXPECT_EQ(events, c.expected);
+        lb.setEnabled(true);
+        events.clear();
+        lb.onBegan = [&](const Touch&) {
+            events += "Bb ";
+            return true;
+        };
+        tap({1, 1});
+        EXPECT_EQ(events, "Bb Ab Be Ae ");
+    }
+}
+
 TEST_F(InputTest, GlobalSwitchTurnsAllDispatchOff) {
     listening("A", true, scene.get());
     input().setEnabled(false);
@@ -137,6 +200,21 @@ TEST_F(InputTest, BackgroundCancelsATouchInProgress) {
     step();
     EXPECT_EQ(events, "Ab Ac ");
     EXPECT_FALSE(input().isTouchDown());
+}
+
+// The host queued a finger's down and the game went to the background before the frame that
+// delivers it: the down is dropped, so no finger is left down (which would ignore every later
+// touch, as one touch at a time allows only that one).
+TEST_F(InputTest, GoingToTheBackgroundDropsATouchStillQueued) {
+    listening("A", true, scene.get());
+    touchDown({1, 1});
+    enterBackground();
+    enterForeground();
+    step();
+    EXPECT_FALSE(input().isTouchDown());
+    EXPECT_EQ(events, "");
+    tap({3, 3});
+    EXPECT_EQ(events, "Ab Ae ");
 }
 
 TEST_F(InputTest, WindowPixelsMapToDesignPointsPerAxis) {

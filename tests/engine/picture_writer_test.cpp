@@ -10,6 +10,7 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace eng;
 
@@ -95,16 +96,40 @@ TEST_F(Writer, AFailedSaveReportsFalseAndLeavesNoOlderFile) {
     PictureWriter::shared().save(faint(2), path, {}, PictureWriter::Keep::ForReading);
     PictureWriter::shared().waitIdle();
     ASSERT_TRUE(Files::exists(path));
-    // A directory where the temporary file goes: the write fails, even for root.
-    std::filesystem::create_directories(path + ".tmp/blocked");
     std::vector<bool> results;
-    PictureWriter::shared().save(faint(4), path, [&](bool written) { results.push_back(written); },
-                                 PictureWriter::Keep::ForReading);
+    {
+        FullDevice full;
+        PictureWriter::shared().save(faint(4), path, [&](bool written) { results.push_back(written); },
+                                     PictureWriter::Keep::ForReading);
+        PictureWriter::shared().waitIdle();
+    }
     step();
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_FALSE(Files::exists(path)) << "the older picture would pass for the new one";
     EXPECT_FALSE(PictureWriter::shared().takeWritten(path));
-    std::filesystem::remove_all(path + ".tmp");
+    EXPECT_FALSE(TextureCache::shared().loadFile(path));
+}
+
+// A read-only directory keeps the older picture, which the failed write can neither replace nor
+// remove: it is never shown as the new one, until a later write of it succeeds.
+TEST_F(Writer, AnOlderPictureAFailedSaveCouldNotRemoveIsNeverShown) {
+    PictureWriter::shared().save(faint(2), path, {}, PictureWriter::Keep::ForReading);
+    PictureWriter::shared().waitIdle();
+    {
+        ReadOnlyDirectory readOnly(tempDir);
+        if (!readOnly.ok()) GTEST_SKIP() << "this file system cannot make a directory read-only";
+        PictureWriter::shared().save(faint(4), path, {}, PictureWriter::Keep::ForReading);
+        PictureWriter::shared().waitIdle();
+        ASSERT_TRUE(Files::exists(path)) << "the older picture is still there";
+        EXPECT_FALSE(TextureCache::shared().loadFile(path));
+        EXPECT_EQ(logCount("was not written this time"), 1);
+    }
+    PictureWriter::shared().save(faint(5), path, {}, PictureWriter::Keep::ForReading);
+    PictureWriter::shared().waitIdle();
+    PictureWriter::shared().forgetWritten();  // read from the file, as after the cache is emptied
+    auto fresh = TextureCache::shared().loadFile(path);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->image().rgba, decoded(path).rgba);
 }
 
 TEST_F(Writer, TheCacheReadsAJustWrittenFileFromItsPixelsUntilItIsEmptied) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/files.h"
 #include "engine/render/image.h"
@@ -126,4 +127,63 @@ TEST_F(Prefetch, DecodesForAnotherAssetDirectoryAreNotUsed) {
     ASSERT_TRUE(savePNG(img, other + "same.png"));
     Files::setAssetDir(other);
     EXPECT_EQ(TextureCache::shared().get("same.png")->size(), Size(12, 3));
+}
+
+// Decoded ahead and not yet taken, then changed on disk: once the cache is emptied the picture
+// is read afresh, alone or as a member of a shared page.
+TEST_F(Prefetch, ADecodeAheadOfAFileChangedSinceIsNotServedAfterTheCacheIsEmptied) {
+    struct Case {
+        const char* what;
+        bool inPage;
+    };
+    for (const Case c : {Case{"a picture of its own", false}, Case{"a page member", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.inPage ? "member.png" : "alone.png";
+        picture(name, 30, 20);
+        if (c.inPage) {
+            picture("neighbour.png", 4, 4);
+            TextureCache::shared().definePage("page", {"member.png", "neighbour.png"});
+        }
+        TextureCache::shared().prefetch({name});
+        TextureCache::shared().waitForDecodes();
+        ASSERT_GT(TextureCache::shared().decodedBytes(), 0u);
+        picture(name, 10, 12);  // changed on disk
+        TextureCache::shared().clear();
+        TextureCache::shared().waitForDecodes();
+        EXPECT_EQ(TextureCache::shared().get(name)->size(), Size(10, 12));
+    }
+}
+
+// After a lost context a shared page is packed again from its files: one that no longer reads
+// (an empty file) shows the placeholder in its place, and the others are as they were.
+TEST_F(Prefetch, APageIsRebuiltFromTheMembersThatStillRead) {
+    auto solid = [&](const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        Image img{w, h, {}};
+        for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {r, g, b, 255});
+        ASSERT_TRUE(savePNG(img, assets + name));
+    };
+    solid("face.png", 10, 10, 255, 0, 0);
+    solid("eyes.png", 6, 4, 0, 0, 255);
+    solid("beard.png", 8, 8, 0, 255, 0);
+    TextureCache::shared().definePage("faces", {"face.png", "eyes.png", "beard.png"});
+    auto face = TextureCache::shared().get("face.png");
+    auto eyes = TextureCache::shared().get("eyes.png");
+    auto beard = TextureCache::shared().get("beard.png");
+    ASSERT_TRUE(face->page());
+    ASSERT_EQ(beard->page(), face->page());
+    auto page = face->page();
+    auto pixel = [&](const Image& img, const Texture& member) {
+        const int x = int(member.pageUV().origin.x * float(img.width) + 1);
+        const int y = int(member.pageUV().origin.y * float(img.height) + 1);
+        const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    std::ofstream(assets + "beard.png", std::ios::trunc).close();  // zero bytes
+    page->dropPixels();
+    Image rebuilt;
+    ASSERT_TRUE(page->reloadPixels(rebuilt));
+    EXPECT_EQ(pixel(rebuilt, *face), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(rebuilt, *eyes), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(rebuilt, *beard), (std::vector<int>{255, 0, 255, 255})) << "the placeholder's magenta";
+    EXPECT_EQ(logCount("beard.png"), 1);
 }

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace eng;
 
@@ -129,6 +132,10 @@ TEST_F(Pictures, UnreadablePicturesGiveTheVisiblePlaceholderAndOneLogLine) {
         EXPECT_EQ(s->contentSize(), Size(TextureCache::kPlaceholderSide, TextureCache::kPlaceholderSide));
         Sprite::create(name);  // asked again: still one line
         EXPECT_EQ(logCount(name), 1);
+        // Once a run: the camera empties the cache on every visit.
+        TextureCache::shared().clear();
+        EXPECT_TRUE(Sprite::create(name)->texture()->isPlaceholder());
+        EXPECT_EQ(logCount(name), 1);
     }
     // Visible: opaque and not one flat colour.
     auto tex = TextureCache::shared().get("missing.png");
@@ -175,4 +182,64 @@ TEST(Files, NamesNeverEscapeTheirDirectory) {
         }
     }
     EXPECT_EQ(Files::join("/data", "x"), "/data/x");
+}
+
+namespace {
+// A whole file that declares w x h: header, one tiny data chunk, end.
+std::vector<uint8_t> claimingPNG(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> out = headerOnlyPNG(w, h);
+    auto chunk = [&](const char* type, std::vector<uint8_t> data) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(data.size() >> s));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        const uint32_t crc = crc32(out.data() + start, out.size() - start);
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(crc >> s));
+    };
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    return out;
+}
+
+}  // namespace
+
+// A picture file that would take far more memory than any picture of the game: refused before
+// anything is allocated, on the engine thread and on the decoders alike, under a memory limit
+// that the old full read or full decode would have run into.
+TEST_F(Pictures, OversizedPictureFilesAreRefusedBeforeAnyAllocation) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"gigabyte.png", [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+             std::filesystem::resize_file(p, std::uintmax_t(1) << 30);  // sparse
+         }},
+        {"bomb8192.png", [this](const std::string& p) { writeBytes(p, claimingPNG(8192, 8192)); }},
+        {"bomb4096.png", [this](const std::string& p) { writeBytes(p, claimingPNG(4096, 4096)); }},
+        {"tall.png", [this](const std::string& p) { writeBytes(p, claimingPNG(1, kMaxImageSide + 1)); }},
+    };
+    for (const Case& c : cases) c.make(assets + c.name);
+    // The decoders are running before the limit, as they are in play.
+    ASSERT_TRUE(savePNG(solid(8, 8, 1, 2, 3, 255), assets + "small.png"));
+    TextureCache::shared().prefetch({"small.png"});
+    TextureCache::shared().waitForDecodes();
+    std::vector<std::string> names;
+    for (const Case& c : cases) names.push_back(c.name);
+    std::vector<bool> placeholders;
+    {
+        MemoryLimit little(size_t(48) << 20);
+        TextureCache::shared().prefetch(names);
+        TextureCache::shared().waitForDecodes();
+        for (const Case& c : cases) placeholders.push_back(Sprite::create(c.name)->texture()->isPlaceholder());
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_TRUE(placeholders[i]);
+        EXPECT_EQ(logCount(names[i]), 1);
+    }
+    EXPECT_EQ(logCount("gigabyte.png is 1024 MB"), 1);
+    EXPECT_EQ(logCount("bomb8192.png declares 8192x8192"), 1);
+    EXPECT_EQ(logCount("bomb4096.png declares 4096x4096"), 1);
 }

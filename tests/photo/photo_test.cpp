@@ -13,6 +13,7 @@
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/storage_faults.h"
 
 namespace {
 
@@ -278,16 +279,49 @@ TEST_F(PhotoTest, AFailedCouplePictureLeavesNoStaleFile) {
     dressing->saveCouplePicture();
     step();
     ASSERT_TRUE(fileExists(path));
-    // A directory where the temporary file goes makes the next write fail, even for root.
-    ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
     clearLog();
-    dressing->saveCouplePicture();
+    {
+        FullDevice full;
+        dressing->saveCouplePicture();
+        eng::PictureWriter::shared().waitIdle();
+    }
     step();
     EXPECT_FALSE(fileExists(path));
     EXPECT_TRUE(logged("the camera will show no couple"));
     // Nor does the camera find the pixels of the picture that failed.
     EXPECT_FALSE(eng::PictureWriter::shared().takeWritten(path));
-    ::rmdir((path + ".tmp").c_str());
+}
+
+// A read-only data directory holding a couple picture from an earlier run: the dressing cannot
+// replace it, and the camera shows no couple rather than that one; the photo is of the backdrop.
+TEST_F(PhotoTest, ACouplePictureThisDressingDidNotWriteIsNeverShown) {
+    const std::string path = eng::Files::writableFile("saveImage.png");
+    eng::Image plain{16, 256, std::vector<uint8_t>(16 * 256 * 4, 200)};
+    ASSERT_TRUE(eng::savePNG(plain, path));
+    openDressing();
+    ReadOnlyDirectory readOnly(dataDir);
+    if (!readOnly.ok()) GTEST_SKIP() << "this file system cannot make a directory read-only";
+    clearLog();
+    tapNode("cameraViewButton");
+    ASSERT_TRUE(waitForScene("Photoshoot", 4));
+    EXPECT_TRUE(logged("the camera will show no couple"));
+    ASSERT_TRUE(fileExists(path)) << "the older picture is still there";
+    Photoshoot* cam = camera();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_EQ(cam->characterLayer->children().size(), 1u);
+    auto* couple = dynamic_cast<eng::Sprite*>(cam->characterLayer->children().front().get());
+    ASSERT_NE(couple, nullptr);
+    EXPECT_FALSE(couple->texture());
+    // Back and in again, with the cache emptied on the way: still nothing.
+    wait(1.1f);
+    backKey();
+    ASSERT_TRUE(waitForScene("PhotoShoot1", 3));
+    wait(2.1f);
+    tapNode("cameraViewButton");
+    ASSERT_TRUE(waitForScene("Photoshoot", 4));
+    couple = dynamic_cast<eng::Sprite*>(camera()->characterLayer->children().front().get());
+    ASSERT_NE(couple, nullptr);
+    EXPECT_FALSE(couple->texture());
 }
 
 TEST_F(PhotoTest, CloseFoldsThePhotoAwayAndReopensTheView) {

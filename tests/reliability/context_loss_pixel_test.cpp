@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "activities/grooming/BoyBeardSalon.h"
 #include "activities/photo/Photoshoot.h"
+#include "app/game_state.h"
 #include "engine/base/application.h"
+#include "engine/base/files.h"
 #include "engine/input/input.h"
 #include "engine/render/image.h"
 #include "engine/scene/stage.h"
@@ -79,6 +83,32 @@ protected:
 
     eng::Renderer* gl = nullptr;
 };
+
+// The groom's face, eyes and beards share one page. One member that cannot be read (an empty
+// beard file) must not keep the page from coming back after a lost context: the face and eyes
+// look as before, and the unreadable beard shows its placeholder as it did.
+TEST_F(ContextLoss, AnUnreadableBeardLeavesTheGroomsFaceWholeAfterALostContext) {
+    namespace fs = std::filesystem;
+    const std::string assets = dataDir + "assets/";
+    fs::create_directories(assets);
+    for (const auto& entry : fs::directory_iterator(eng::Files::assetDir()))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), assets + entry.path().filename().string());
+    std::ofstream(assets + "Boy_Beard_3.png", std::ios::trunc).close();
+    const std::string oldAssets = eng::Files::assetDir();
+    eng::Files::setAssetDir(assets);
+    WhichBeard = 3;
+    go("boy_dressup");
+    wait(0.5f);
+    const eng::Image before = shot();
+    loseContextInBackground();
+    const eng::Image after = shot();
+    expectSameScreen(before, after);
+    if (const char* dir = std::getenv("MP_SHOT_DIR")) {
+        eng::savePNG(before, std::string(dir) + "/beard3_before.png");
+        eng::savePNG(after, std::string(dir) + "/beard3_after.png");
+    }
+    eng::Files::setAssetDir(oldAssets);
+}
 
 TEST_F(ContextLoss, MidTrimmerTheBeardSalonLooksTheSameAfterwards) {
     go("BoyBeardSalon");

@@ -19,9 +19,11 @@
 #include "engine/base/settings.h"
 #include "engine/jni/desktop/desktop_activity.h"
 #include "engine/jni/jni_support.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/storage_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -267,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- a writable directory that refuses the photo ---
 
 enum class Action { TakePhoto, Share, Save };
-enum class Block { DirectoryAtTheFile, DirectoryAtTheTemporaryFile, DiskFull };
+enum class Block { DirectoryAtTheFile, DiskFull };
 
 struct WriteCase {
     const char* what;
@@ -282,17 +284,20 @@ protected:
         return int(std::count_if(all.begin(), all.end(), [&](const std::string& c) { return c.find(text) != std::string::npos; }));
     }
 
-    // Running as root, permissions stop nothing: a directory where the file or its temporary
-    // goes, or the temporary linked to /dev/full (every write fails with "no space left").
+    // Running as root, permissions stop nothing: a directory where the file goes, or a full
+    // device (no write of this process can grow a file).
     void block(const std::string& file, Block how) {
         const std::string path = dataDir + file;
         std::error_code ec;
         fs::remove(path, ec);
-        fs::remove(path + ".tmp", ec);
         if (how == Block::DirectoryAtTheFile) fs::create_directories(path + "/blocked");
-        if (how == Block::DirectoryAtTheTemporaryFile) fs::create_directories(path + ".tmp/blocked");
-        if (how == Block::DiskFull) fs::create_symlink("/dev/full", path + ".tmp");
+        if (how == Block::DiskFull) full.emplace();
     }
+    void unblock() {
+        eng::PictureWriter::shared().waitIdle();
+        full.reset();
+    }
+    std::optional<FullDevice> full;
 };
 
 TEST_P(RefusedWrite, FailsCleanlyWithNoGalleryOrShareCallAndTheGameGoesOn) {
@@ -302,6 +307,7 @@ TEST_P(RefusedWrite, FailsCleanlyWithNoGalleryOrShareCallAndTheGameGoesOn) {
     if (c.action == Action::TakePhoto) block("saveImage.png", c.block);
     tapNode("cameraViewButton");
     ASSERT_TRUE(waitForScene("Photoshoot", 4));
+    unblock();
     wait(1.6f);
     tapNode("shutterButton");
     wait(2.2f);
@@ -314,6 +320,8 @@ TEST_P(RefusedWrite, FailsCleanlyWithNoGalleryOrShareCallAndTheGameGoesOn) {
         block("saveImage.png", c.block);
         tapNode("saveButton");
     }
+    step(2);
+    unblock();
     step(2);
     EXPECT_EQ(calls("openShare"), 0);
     EXPECT_EQ(calls("saveToGallary"), 0);
@@ -334,13 +342,10 @@ TEST_P(RefusedWrite, FailsCleanlyWithNoGalleryOrShareCallAndTheGameGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, RefusedWrite,
     ::testing::Values(WriteCase{"takePhotoDirectoryAtTheFile", Action::TakePhoto, Block::DirectoryAtTheFile},
-                      WriteCase{"takePhotoDirectoryAtTheTemporary", Action::TakePhoto, Block::DirectoryAtTheTemporaryFile},
                       WriteCase{"takePhotoDiskFull", Action::TakePhoto, Block::DiskFull},
                       WriteCase{"shareDirectoryAtTheFile", Action::Share, Block::DirectoryAtTheFile},
-                      WriteCase{"shareDirectoryAtTheTemporary", Action::Share, Block::DirectoryAtTheTemporaryFile},
                       WriteCase{"shareDiskFull", Action::Share, Block::DiskFull},
                       WriteCase{"saveDirectoryAtTheFile", Action::Save, Block::DirectoryAtTheFile},
-                      WriteCase{"saveDirectoryAtTheTemporary", Action::Save, Block::DirectoryAtTheTemporaryFile},
                       WriteCase{"saveDiskFull", Action::Save, Block::DiskFull}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -53,6 +53,19 @@ TEST_F(MonkeyTest, ItPlaysThroughTheActivitiesAndSaysWhereItWent) {
     EXPECT_NE(summary.find("monkey:   BoyBeardSalon "), std::string::npos) << summary;
 }
 
+// The photo sessions get as far as a player does: photos taken, saved to the gallery and shared,
+// so the sanitized runs cover the picture writer.
+TEST_F(MonkeyTest, ItTakesPhotosAndSavesAndSharesThem) {
+    wait(2.5f);
+    const MonkeyReport r = play(1500, 5);
+    EXPECT_GT(r.photoSessions, 0);
+    EXPECT_GT(r.shutters, 0);
+    EXPECT_GT(r.photosSaved, 0);
+    EXPECT_GT(r.picturesShared, 0);
+    EXPECT_TRUE(r.scenes.count("Photoshoot"));
+    EXPECT_NE(summary.find(std::to_string(r.photosSaved) + " photos saved to the gallery"), std::string::npos) << summary;
+}
+
 // What the exit popup's yes leaves behind: the monkey starts the game again, from the splash.
 TEST_F(MonkeyTest, AnEndedGameIsLaunchedAgain) {
     wait(2.5f);

@@ -1,14 +1,15 @@
 # Monkeys: random play through every scene, in a small window (the design area is the same; the
-# GL work is a sixteenth). Crashes and sanitizer reports fail them. The "landscape" one plays in a
-# wide window, through the portrait frame with bands either side.
+# GL work is a sixteenth). Crashes and sanitizer reports fail them. Both change the window's shape
+# as they play; the "shapes" one starts wide, so it plays through the portrait frame with bands
+# either side, then above and below, and the camera and its saves in every shape.
 set(MP_MONKEY_ENV "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 add_test(NAME reliability_monkey
     COMMAND mandapora --headless --script ${CMAKE_CURRENT_LIST_DIR}/monkey.txt --assets ${MP_ASSET_DIR}
             --data-dir ${CMAKE_CURRENT_BINARY_DIR}/monkey-data --seed 1 --size 192x256)
-add_test(NAME reliability_monkey_landscape
-    COMMAND mandapora --headless --script ${CMAKE_CURRENT_LIST_DIR}/monkey_short.txt --assets ${MP_ASSET_DIR}
-            --data-dir ${CMAKE_CURRENT_BINARY_DIR}/monkey-landscape-data --seed 2 --size 256x192)
-set_tests_properties(reliability_monkey reliability_monkey_landscape PROPERTIES
+add_test(NAME reliability_monkey_shapes
+    COMMAND mandapora --headless --script ${CMAKE_CURRENT_LIST_DIR}/monkey_shapes.txt --assets ${MP_ASSET_DIR}
+            --data-dir ${CMAKE_CURRENT_BINARY_DIR}/monkey-shapes-data --seed 2 --size 256x192)
+set_tests_properties(reliability_monkey reliability_monkey_shapes PROPERTIES
     ENVIRONMENT "${MP_MONKEY_ENV}" TIMEOUT 1200)
 
 # A build without sanitizers also builds the asan preset's program and runs a monkey with it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/particles/emitter.h"
 #include "engine/render/null_renderer.h"
@@ -100,6 +101,40 @@ TEST_F(Emitters, CountsFollowRateLifeDurationAndRoom) {
             EXPECT_EQ(e->particleCount(), count) << "after " << frames << " frames";
         }
     }
+}
+
+// Storage follows the live particles, not the pool: a pool of hundreds of millions costs what
+// its few live particles cost, and one too large to ever hold is clamped, with one line.
+TEST_F(Emitters, StorageGrowsWithTheLiveParticlesAndAnImpossiblePoolIsClamped) {
+    struct Case {
+        const char* what;
+        ParticleSettings ps;
+        int live;
+        bool clamped;
+    } cases[] = {
+        {"the game's pool of 500", steady(125, 4), 125, false},
+        {"a pool of 200,000,000", steady(60, 10, -1, 200000000), 60, true},
+        {"a pool of 2^31 - 1", steady(60, 10, -1, 2147483647), 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        eng::clearLogHistory();
+        auto e = add(c.ps);
+        steps(60);
+        EXPECT_EQ(e->particleCount(), c.live);
+        // Within twice what the live particles take (a growing vector doubles), and the quads.
+        EXPECT_LT(e->storageBytes(), size_t(c.live) * 2 * 512);
+        int lines = 0;
+        for (const auto& line : eng::logHistory()) lines += line.find("more than an emitter can hold") != std::string::npos;
+        EXPECT_EQ(lines, c.clamped ? 1 : 0);
+        EXPECT_LE(e->settings().totalParticles, 100000);
+    }
+    // A clamped pool still caps the count: a burst past it keeps the clamp.
+    SetUp();
+    auto burst = add(steady(1e9f, 10, -1, 2147483647));
+    steps(1);
+    EXPECT_EQ(burst->particleCount(), 100000);
 }
 
 TEST_F(Emitters, LifeVarianceSpreadsLivesAndNeverGoesBelowZero) {

@@ -1,0 +1,56 @@
+// A store write survives a power cut: the new file is synced before it is renamed over the old
+// one, and the directory after, so the rename itself is on disk. The C library's fsync and rename
+// are wrapped here (this program's definitions come first for the engine library) to see the
+// order the calls reach the system in.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/base/settings.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+bool recording = false;
+std::vector<std::string> calls;
+
+std::string pathOf(int fd) {
+    char buf[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : "?";
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (recording) calls.push_back("fsync " + pathOf(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+    static auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    if (recording) calls.push_back(std::string("rename ") + from + " " + to);
+    return real(from, to);
+}
+
+class DurableWrite : public EngineTest {};
+
+TEST_F(DurableWrite, AStoreWriteSyncsTheFileRenamesItThenSyncsTheDirectory) {
+    char real[PATH_MAX];
+    ASSERT_TRUE(::realpath(tempDir.c_str(), real));
+    const std::string dir = real, store = dir + "/settings.txt";
+    eng::Settings s;
+    s.load(store);
+    s.setFloat("AdScaleRatio", 1.0f);
+    calls.clear();
+    recording = true;
+    const bool written = s.flush();
+    recording = false;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(calls, (std::vector<std::string>{"fsync " + store + ".tmp", "rename " + store + ".tmp " + store,
+                                                "fsync " + dir}));
+}
