@@ -22,3 +22,7 @@ add_test(NAME render_no_gl_shot_fails
         -DCODE=1 "-DMATCH=null renderer has no pixels"
         -P ${CMAKE_CURRENT_LIST_DIR}/expect_exit.cmake)
 set_tests_properties(render_no_gl_falls_back render_no_gl_shot_fails PROPERTIES ENVIRONMENT "MP_NO_GL=1;SDL_AUDIODRIVER=dummy")
+
+# The fast zlib stream of the web build's PNG writer is checked against zlib's own inflater.
+find_package(ZLIB REQUIRED)
+target_link_libraries(mandapora_tests PRIVATE ZLIB::ZLIB)

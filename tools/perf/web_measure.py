@@ -169,7 +169,9 @@ def script(args):
         status = b.wait("window.mandaporaTest && mandaporaTest.status.startsWith('script') && mandaporaTest.status", 1800)
         wall = time.time() - t0
         frames = b.eval('mandaporaTest.frames')
-        print('%s: %s in %.1f s wall, %s frames' % (args.name, status, wall, frames))
+        first = b.eval('mandaporaTest.firstFrameMs') or 0
+        print('%s: %s in %.1f s wall from the navigation (%.1f s after the first frame), %s frames' %
+              (args.name, status, wall, wall - first / 1000.0, frames))
         for line in b.console():
             if 'mandapora: script' in line or ':' in line and args.name in line:
                 print('  console: ' + line)

@@ -5,6 +5,23 @@
 
 #include "engine/render/image.h"
 
+#include <cstdlib>
+
+#include "engine/render/png/fast_zlib.h"
+
+namespace {
+// stb_image_write's own compressor takes 100 ms and more for a screen: too long for a frame.
+unsigned char* fastZlib(unsigned char* data, int length, int* outLength, int) {
+    const std::vector<uint8_t> z = eng::png::zlibCompressFast(data, size_t(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(z.size()));
+    if (!out) return nullptr;
+    std::memcpy(out, z.data(), z.size());
+    *outLength = int(z.size());
+    return out;
+}
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS fastZlib
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS eng::kMaxImageSide
@@ -58,9 +75,8 @@ bool decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vec
 }
 
 bool encode(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out) {
-    // One cheap filter and fast compression, as natively.
+    // One cheap filter and fast compression (fastZlib), as natively.
     stbi_write_force_png_filter = 1;
-    stbi_write_png_compression_level = 1;
     out.clear();
     return stbi_write_png_to_func(append, &out, width, height, 4, rgba.data(), width * 4) != 0;
 }
