@@ -144,7 +144,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
     return true;
 }
 
-bool prepareEngine(const HostOptions& o) {
+bool prepareEngine(const HostOptions& o, std::function<void(const eng::jni::SavedPicture&)> announce) {
 #if defined(__GLIBC__)
     // Pictures and canvases are megabytes each: a fixed threshold keeps them in their own
     // mappings, handed back when freed, instead of glibc raising it and keeping freed pictures
@@ -154,8 +154,17 @@ bool prepareEngine(const HostOptions& o) {
     std::error_code ec;
     std::string assets = o.assetDir;
     if (assets.empty()) {
-        assets = programDir(o.program) + "/assets";
-        if (!std::filesystem::is_directory(assets, ec) && *MP_DEFAULT_ASSET_DIR) assets = MP_DEFAULT_ASSET_DIR;
+        // Next to the program, then where an installed one keeps them, then the source tree's.
+        const std::filesystem::path dir = programDir(o.program);
+        assets = (dir / "assets").string();  // named in the message when none is there
+        for (const std::string& candidate : {(dir / "assets").string(),
+                                            (dir.parent_path() / "share/mandapora/assets").string(),
+                                            std::string(MP_DEFAULT_ASSET_DIR)}) {
+            if (!candidate.empty() && std::filesystem::is_directory(candidate, ec)) {
+                assets = candidate;
+                break;
+            }
+        }
     }
     if (!std::filesystem::is_directory(assets, ec)) {
         std::fprintf(stderr, "mandapora: the asset directory %s does not exist (build the assets target, or pass --assets DIR)\n",
@@ -163,6 +172,7 @@ bool prepareEngine(const HostOptions& o) {
         return false;
     }
     eng::Files::setAssetDir(assets);
+    eng::logDetail("files: pictures and sounds from %s", assets.c_str());
 
     const std::string data = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     if (!eng::Files::setWritableDir(data)) {
@@ -172,7 +182,7 @@ bool prepareEngine(const HostOptions& o) {
     if (::access(data.c_str(), W_OK) != 0)
         eng::log("files: the data directory %s is read-only; nothing will be saved", data.c_str());
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
-    eng::jni::installDesktopActivity(o.headless);
+    eng::jni::installDesktopActivity(o.headless, std::move(announce));
 
     uint32_t seed = o.seed;
     if (!o.seedGiven) seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -2,7 +2,10 @@
 // What every host shares: its command line, the engine set-up (files, settings, random) and the
 // launch sequence the platform would run.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "engine/jni/desktop/desktop_activity.h"
 
 struct HostOptions {
     bool headless = false;
@@ -27,9 +30,11 @@ extern const char* const kHostVersion;
 // False with a reason for an unknown option or a bad value. Options with a value take it as the
 // next argument or after '=' (--size 600x1000, --size=600x1000).
 bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& error);
-// Asset and writable directories, the settings store, the random seed. False after printing one
-// clear message when the asset directory is missing or the data directory cannot be created.
-bool prepareEngine(const HostOptions& options);
+// Asset and writable directories, the settings store, the desktop activity (announcing saved
+// pictures through `announce`, when given), the random seed. False after printing one clear
+// message when the asset directory is missing or the data directory cannot be created.
+bool prepareEngine(const HostOptions& options,
+                   std::function<void(const eng::jni::SavedPicture&)> announce = {});
 // Start hook, context attributes, the view's frame size, launch finished.
 bool launchApplication(const HostOptions& options);
 // Going to the background cancels a touch in progress; both are passed on to the application.

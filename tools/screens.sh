@@ -11,11 +11,12 @@ data=$(mktemp -d)
 trap 'rm -rf "$script" "$data"' EXIT
 # Each "# screen: NAME" line of the playthrough becomes a screenshot at that moment.
 sed -E "s|^# screen: (.*)$|shot $out/\1.png|" tests/scripts/chain_full_playthrough.txt > "$script"
-"$build/mandapora" --headless --script "$script" --assets assets --data-dir "$data" --seed 1 > /dev/null
+# 3:5, the game's own shape: the frame fills the window, no bands.
+"$build/mandapora" --headless --script "$script" --assets assets --data-dir "$data" --seed 1 --size 600x1000 > /dev/null
 # Small copies: the README shows them as thumbnails.
 for f in "$out"/*.png; do
     if command -v convert > /dev/null && convert -version > /dev/null 2>&1; then
-        convert "$f" -resize 384x512 -strip PNG8:"$f"
+        convert "$f" -resize 384x640 -strip PNG8:"$f"
     fi
 done
 ls "$out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing; apt-get as root, sudo
-# otherwise), builds everything, then:
-#   tools/setup.sh run [ARGS...]   starts the game (desktop window)
+# otherwise), builds what the command needs, then:
+#   tools/setup.sh run [ARGS...]   builds the program and its assets, starts the game (window)
 #   tools/setup.sh test            runs every test (CTest)
 #   tools/setup.sh build           only builds
 #   tools/setup.sh web-build       also builds the page into build/web/ (emcc; docs/web.md)
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config make
-    libsdl2-dev libsdl2-mixer-dev libpng-dev
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libnotify-dev
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     openjdk-17-jdk-headless
     libgtest-dev libbenchmark-dev
@@ -40,8 +40,10 @@ install_missing() {
     fi
 }
 
-# The page goes into build/web/; ninja rebuilds only what changed.
+# The page goes into build/web/, with the native build's pictures and sounds; ninja rebuilds
+# only what changed.
 build_web() {
+    cmake --build build/default --target assets
     install_missing "${WEB_PACKAGES[@]}"
     NODE_PATH="$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")"
     export NODE_PATH
@@ -57,18 +59,21 @@ for deps in tools/assetgen/install-deps.sh tests/web/install-deps.sh; do
 done
 
 cmake --preset default
-cmake --build build/default
 
 case "${1:-build}" in
     run)
         shift
+        # Only what playing needs: the program, its library and the pictures and sounds.
+        cmake --build build/default --target mandapora assets
         exec ./build/default/mandapora "$@"
         ;;
     test)
+        cmake --build build/default
         build_web
         ctest --preset default -j "$(nproc)"
         ;;
     build)
+        cmake --build build/default
         ;;
     web-build)
         build_web

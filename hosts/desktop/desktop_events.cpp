@@ -61,6 +61,7 @@ void DesktopEvents::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) input.keyPressed(eng::KeyCode::Back);
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen = true;
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) input.keyReleased(eng::KeyCode::Back);

@@ -1,7 +1,7 @@
 #pragma once
 // How window events become the game's input and life cycle: the mouse is the one touch, Escape
-// and Backspace the back key, minimising or losing focus the background. Kept apart from the
-// window so that tests can feed it events.
+// and Backspace the back key, minimising or losing focus the background, F11 full screen. Kept
+// apart from the window so that tests can feed it events.
 #include <SDL.h>
 
 struct DesktopEvents {
@@ -12,6 +12,8 @@ struct DesktopEvents {
     bool quit = false;
     // The drawable size changed; the host reads it again.
     bool resized = false;
+    // F11 was pressed: the host switches full screen on or off.
+    bool toggleFullscreen = false;
 
     void handle(const SDL_Event& e);
 };

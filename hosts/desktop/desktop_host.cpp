@@ -1,5 +1,7 @@
 // The window a person plays in: SDL2 with a GLES 2 context, the mouse as the one touch, Escape
-// and Backspace as the back key, minimise and focus loss as going to the background.
+// and Backspace as the back key, minimise and focus loss as going to the background. It opens in
+// the game's 3:5 shape, can be resized, maximised and made full screen (F11) at any time; the
+// presentation frame follows its size.
 #include "hosts/desktop/desktop_host.h"
 
 #include <SDL.h>
@@ -16,32 +18,53 @@
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
+#include "engine/base/files.h"
+#include "engine/render/image.h"
 #include "hosts/desktop/desktop_events.h"
+#include "hosts/desktop/notifier.h"
+#include "hosts/desktop/window_shape.h"
 
 namespace {
 
 using namespace eng;
 
-constexpr int kPortraitW = 768, kPortraitH = 1024;
-
-// The window's first size: the design area, shrunk (never grown) to fit the screen.
+// The window's first size: --size, or the game's shape fitted to the screen.
 void initialSize(const HostOptions& options, int& w, int& h) {
     if (options.sizeGiven) {
         w = options.width;
         h = options.height;
         return;
     }
-    w = kPortraitW;
-    h = kPortraitH;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        // Leave room for the title bar.
-        float fit = std::min({1.0f, float(usable.w) / float(w), float(usable.h - 48) / float(h)});
-        if (fit > 0) {
-            w = std::max(1, int(float(w) * fit));
-            h = std::max(1, int(float(h) * fit));
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    const WindowShape s = firstWindowShape(usable.w, usable.h);
+    w = s.width;
+    h = s.height;
+}
+
+// The icon the window manager shows, from the generated pictures; without it the window goes on.
+void setWindowIcon(SDL_Window* window) {
+    constexpr const char* kIcon = "mandapora-icon-128.png";
+    Image img;
+    std::string error;
+    if (!loadPNG(Files::assetPath(kIcon), img, error)) {
+        log("Desktop: no window icon (%s: %s)", kIcon, error.c_str());
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    // Our pixels are premultiplied; SDL wants straight alpha.
+    for (int y = 0; y < img.height; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            uint8_t* q = row + size_t(x) * 4;
+            for (int k = 0; k < 3; ++k) q[k] = p[3] ? uint8_t(std::min(255, p[k] * 255 / p[3])) : 0;
+            q[3] = p[3];
         }
     }
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
 }
 
 struct Window {
@@ -80,7 +103,7 @@ int runDesktopHost(const HostOptions& options) {
         SDL_Quit();
         return 1;
     }
-    if (!prepareEngine(options)) {
+    if (!prepareEngine(options, notifier::announce)) {
         SDL_Quit();
         return 1;
     }
@@ -132,6 +155,9 @@ int runDesktopHost(const HostOptions& options) {
             return 1;
         }
         SDL_GL_MakeCurrent(win.window, win.context);
+        setWindowIcon(win.window);
+        // Small enough for any screen, large enough to hit a button.
+        SDL_SetWindowMinimumSize(win.window, 180, 300);
         if (SDL_GL_SetSwapInterval(1) != 0) log("Desktop: no vsync (%s); frames are paced by a timer", SDL_GetError());
         bool vsync = SDL_GL_GetSwapInterval() != 0;
 
@@ -180,6 +206,14 @@ int runDesktopHost(const HostOptions& options) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 events.handle(e);
+                if (events.toggleFullscreen) {
+                    events.toggleFullscreen = false;
+                    const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    if (SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                        log("Desktop: full screen cannot be switched: %s", SDL_GetError());
+                    events.resized = true;
+                }
+                // The frame follows the new size from the next frame on.
                 if (events.resized) {
                     events.resized = false;
                     measure();

@@ -191,7 +191,29 @@ TEST_F(Bridge, GallerySaveCopiesUnderANewNameEachTime) {
     for (const auto& entry : fs::directory_iterator(dataDir + "gallery")) copies.push_back(entry.path());
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_NE(copies[0], copies[1]);
-    for (const auto& copy : copies) EXPECT_EQ(fs::file_size(copy), fs::file_size(dataDir + "saveImage.png"));
+    for (const auto& copy : copies) {
+        EXPECT_EQ(fs::file_size(copy), fs::file_size(dataDir + "saveImage.png"));
+        // "Mandapora photo 2026-12-24 18.05.33.png", or " (2)" for the second in that second.
+        EXPECT_EQ(copy.filename().string().rfind("Mandapora photo 20", 0), 0u) << copy;
+        EXPECT_EQ(copy.extension(), ".png");
+    }
+}
+
+TEST_F(Bridge, EachPictureKeptIsAnnouncedWithItsFileAndFolder) {
+    std::vector<eng::jni::SavedPicture> told;
+    eng::jni::installDesktopActivity(true, [&](const eng::jni::SavedPicture& p) { told.push_back(p); });
+    std::ofstream(dataDir + "saveImage.png", std::ios::binary) << "a photo";
+    BridgeClass::saveToGallary("saveImage.png");
+    go("MainScreen");
+    BridgeClass::openShareDialog();
+    step();
+    BridgeClass::saveToGallary("missing.png");  // nothing kept, nothing told
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_FALSE(told[0].toShare);
+    EXPECT_TRUE(told[1].toShare);
+    EXPECT_EQ(told[0].folder, dataDir + "gallery/");
+    EXPECT_NE(told[1].path.find("gallery/Mandapora picture to share 20"), std::string::npos) << told[1].path;
+    for (const auto& p : told) EXPECT_TRUE(fs::exists(p.path)) << p.path;
 }
 
 TEST_F(Bridge, GallerySaveOfAMissingFileIsLoggedAndSkipped) {

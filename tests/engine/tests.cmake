@@ -56,3 +56,10 @@ endfunction()
 mp_no_display_test(no_display "^mandapora: no display to open a window on[^\n]*\n$" --unset=DISPLAY --unset=WAYLAND_DISPLAY)
 mp_no_display_test(invisible_video_driver "mandapora: SDL's offscreen video driver shows no window"
     DISPLAY=:77 --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
+
+# The installed layout, and an installed program that finds its pictures from where it lies.
+file(WRITE ${MP_HOST_CASES}/title.txt "wait 2.5\nexpect scene MainScreen\nexpect lognot showing a placeholder\n")
+add_test(NAME install_layout_and_run
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+            -DSCRIPT=${MP_HOST_CASES}/title.txt -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
+set_tests_properties(install_layout_and_run PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120)

@@ -121,6 +121,20 @@ TEST_F(DesktopInput, LosingFocusGoesToTheBackgroundOnceAndCancelsTheTouch) {
     EXPECT_EQ(seen.back(), "began 10,1000");
 }
 
+TEST_F(DesktopInput, F11AsksForFullScreenOncePerPress) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    events.handle(e);
+    EXPECT_TRUE(events.toggleFullscreen);
+    events.toggleFullscreen = false;
+    e.key.repeat = 1;  // held down: no second switch
+    events.handle(e);
+    EXPECT_FALSE(events.toggleFullscreen);
+    step();
+    EXPECT_TRUE(seen.empty()) << "not a key the game sees";
+}
+
 TEST_F(DesktopInput, ClosingAndResizingAreReported) {
     window(SDL_WINDOWEVENT_SIZE_CHANGED);
     EXPECT_TRUE(events.resized);

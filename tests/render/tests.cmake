@@ -7,7 +7,10 @@ add_test(NAME render_broken_shader_exits
 set_tests_properties(render_broken_shader_exits PROPERTIES ENVIRONMENT "MP_GL_BREAK_SHADER=1;SDL_AUDIODRIVER=dummy")
 
 # The desktop host's event translation runs in-process without a window.
-target_sources(mandapora_tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/desktop/desktop_events.cpp)
+target_sources(mandapora_tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/desktop/desktop_events.cpp
+                                       ${CMAKE_SOURCE_DIR}/hosts/desktop/window_shape.cpp
+                                       ${CMAKE_SOURCE_DIR}/hosts/desktop/notifier.cpp)
+target_link_libraries(mandapora_tests PRIVATE PkgConfig::NOTIFY)
 
 # Without GL the headless host says so once and runs on the null renderer; a shot then fails
 # plainly instead of writing a blank picture.
@@ -26,3 +29,12 @@ set_tests_properties(render_no_gl_falls_back render_no_gl_shot_fails PROPERTIES 
 # The fast zlib stream of the web build's PNG writer is checked against zlib's own inflater.
 find_package(ZLIB REQUIRED)
 target_link_libraries(mandapora_tests PRIVATE ZLIB::ZLIB)
+
+# The notifier inside a session bus of its own, where no notification service runs.
+find_program(MP_DBUS_RUN_SESSION dbus-run-session)
+if(MP_DBUS_RUN_SESSION)
+    add_test(NAME notifier_on_a_bus_without_service
+        COMMAND ${MP_DBUS_RUN_SESSION} -- $<TARGET_FILE:mandapora_tests>
+                --gtest_filter=Notifier.WithoutANotificationServiceOneLogLineAndNoWait)
+    set_tests_properties(notifier_on_a_bus_without_service PROPERTIES TIMEOUT 60)
+endif()

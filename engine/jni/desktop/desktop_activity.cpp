@@ -15,6 +15,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/jni/desktop/user_dirs.h"
 
 extern char** environ;
 
@@ -49,25 +50,22 @@ std::string trim(const std::string& s) {
 }
 
 std::string userPicturesDir() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/Pictures";
-    else
-        base = Files::writablePath() + "gallery";
-    return base + "/Mandapora/";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return Files::writablePath() + "gallery/";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return picturesFolder(home, config ? config : "") + "/Mandapora/";
 }
 
-// Runs the browser with the address as its one argument; nothing goes through a shell.
-bool spawnBrowser(const std::string& url) {
+}  // namespace
+
+bool openWithDesktop(const std::string& target) {
 #if defined(__EMSCRIPTEN__)
-    // A page has no programs to start; the web activity opens a tab instead.
-    log("AppActivity: cannot start a browser from a page (%s)", url.c_str());
+    // A page has no programs to start (the web activity opens a tab instead).
+    log("AppActivity: cannot start a program from a page to open %s", target.c_str());
     return false;
 #else
     std::string program = "xdg-open";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
@@ -84,7 +82,15 @@ bool spawnBrowser(const std::string& url) {
 #endif
 }
 
-}  // namespace
+std::string galleryName(bool toShare, std::time_t when, int copy) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    std::string name = std::string("Mandapora ") + (toShare ? "picture to share " : "photo ") + stamp;
+    if (copy > 1) name += " (" + std::to_string(copy) + ")";
+    return name + ".png";
+}
 
 DesktopActivity::DesktopActivity(DesktopActivityConfig config) : config_(std::move(config)) {
     if (!config_.picturesDir.empty() && config_.picturesDir.back() != '/') config_.picturesDir += '/';
@@ -122,10 +128,10 @@ bool DesktopActivity::callStatic(const std::string& classPath, const std::string
     } else if (method == "RateUs") {
         openPage("the store page", config_.rateUsURL);
     } else if (method == "openShare") {
-        std::string kept = keepPicture("imageNameToSave.png");
+        std::string kept = keepPicture("imageNameToSave.png", true);
         if (!kept.empty()) {
             log("AppActivity: shared picture kept at %s", kept.c_str());
-            pictureKept(kept, true);
+            if (config_.announce) config_.announce({kept, config_.picturesDir, true});
         }
     }
     // Adverts are logged, never shown; a rewarded video therefore never reports an outcome.
@@ -137,16 +143,14 @@ bool DesktopActivity::callStaticString(const std::string& classPath, const std::
     if (!known(classPath, method, signature, true)) return false;
     log("AppActivity.%s(%s)", method.c_str(), argument.c_str());
     if (method == "saveToGallary") {
-        std::string kept = keepPicture(argument);
+        std::string kept = keepPicture(argument, false);
         if (!kept.empty()) {
             log("AppActivity: saved to the gallery as %s", kept.c_str());
-            pictureKept(kept, false);
+            if (config_.announce) config_.announce({kept, config_.picturesDir, false});
         }
     }
     return true;
 }
-
-bool DesktopActivity::showPage(const std::string& url) { return spawnBrowser(url); }
 
 void DesktopActivity::openPage(const char* what, const std::string& url) {
     if (url.empty()) {
@@ -157,10 +161,11 @@ void DesktopActivity::openPage(const char* what, const std::string& url) {
         log("AppActivity: would open %s", url.c_str());
         return;
     }
-    if (showPage(url)) log("AppActivity: opened %s", url.c_str());
+    const bool opened = config_.openAddress ? config_.openAddress(url) : openWithDesktop(url);
+    if (opened) log("AppActivity: opened %s", url.c_str());
 }
 
-std::string DesktopActivity::keepPicture(const std::string& fileName) {
+std::string DesktopActivity::keepPicture(const std::string& fileName, bool toShare) {
     std::string source = Files::writableFile(fileName);
     if (source.empty()) {
         log("AppActivity: refused file name \"%s\"", fileName.c_str());
@@ -177,13 +182,10 @@ std::string DesktopActivity::keepPicture(const std::string& fileName) {
         log("AppActivity: cannot create %s: %s", config_.picturesDir.c_str(), ec.message().c_str());
         return {};
     }
-    std::string stem = std::filesystem::path(fileName).stem().string();
-    std::string ext = std::filesystem::path(fileName).extension().string();
     // A new name every time: an earlier picture is never replaced.
-    for (int n = 1; n < 100000; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, "Mandapora_%s_%04d%s", stem.c_str(), n, ext.c_str());
-        std::string target = config_.picturesDir + name;
+    const std::time_t now = std::time(nullptr);
+    for (int n = 1; n < 1000; ++n) {
+        std::string target = config_.picturesDir + galleryName(toShare, now, n);
         if (std::filesystem::exists(target, ec)) continue;
         if (!Files::writeFileAtomic(target, bytes.data(), bytes.size())) {
             log("AppActivity: cannot write %s", target.c_str());
@@ -223,8 +225,9 @@ void readDesktopSettings(const std::string& path, DesktopActivityConfig& config)
     }
 }
 
-void installDesktopActivity(bool headless) {
+void installDesktopActivity(bool headless, std::function<void(const SavedPicture&)> announce) {
     DesktopActivityConfig config;
+    config.announce = std::move(announce);
     config.openBrowser = !headless;
     config.picturesDir = headless ? Files::writablePath() + "gallery/" : userPicturesDir();
     readDesktopSettings(Files::writablePath() + "activity.cfg", config);
