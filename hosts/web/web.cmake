@@ -84,18 +84,20 @@ target_link_options(mandapora PRIVATE
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
     --js-library ${MP_WEB_DIR}/web_library.js
     --preload-file ${MP_ASSET_DIR}@/assets
-    --exclude-file "*/.assetgen.stamp")
+    # SHELL: keeps the two --exclude-file from being folded into one.
+    "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*")
 set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS ${MP_WEB_DIR}/web_library.js ${MP_ASSET_FILES})
 
-# The icons, drawn with Debian's pycairo as the asset generator draws.
-set(MP_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png)
+# The game's own icons (the asset generator draws them for the desktop too).
+set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)
 list(TRANSFORM MP_WEB_ICONS PREPEND ${MP_WEB_OUT}/ OUTPUT_VARIABLE MP_WEB_ICON_FILES)
-add_custom_command(
-    OUTPUT ${MP_WEB_ICON_FILES}
-    COMMAND /usr/bin/python3 ${MP_WEB_DIR}/icons.py ${MP_WEB_OUT}
-    DEPENDS ${MP_WEB_DIR}/icons.py
-    COMMENT "The page's icons"
-    VERBATIM)
+foreach(icon ${MP_WEB_ICONS})
+    add_custom_command(
+        OUTPUT ${MP_WEB_OUT}/${icon}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MP_ASSET_DIR}/${icon} ${MP_WEB_OUT}/${icon}
+        DEPENDS ${MP_ASSET_DIR}/${icon}
+        VERBATIM)
+endforeach()
 
 # The static files beside it; the service worker's cache is named after what it caches.
 file(GLOB MP_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.txt)
