@@ -12,6 +12,9 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/threads.h"
+#if !ENG_THREADS
+#include "engine/render/async_decode.h"
+#endif
 #include "engine/render/picture_writer.h"
 
 namespace eng {
@@ -288,6 +291,12 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
     Job job = std::move(queue_.front());
     queue_.pop_front();
     running_.insert(job.name);
+#if !ENG_THREADS
+    if (asyncDecodeReady()) {
+        decodeElsewhere(std::move(job));
+        return;
+    }
+#endif
     lock.unlock();
     Image img;
     std::string error;
@@ -311,6 +320,63 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
     if (ok && !stopping_ && job.generation == generation_) decoded_[job.name] = std::move(img);
     done_.notify_all();
 }
+
+#if !ENG_THREADS
+// The browser's worker decodes; each result comes back on this thread between frames. A page's
+// members are packed here once the last is back, in their own order, as a worker packs them.
+void TextureCache::decodeElsewhere(Job job) {
+    auto shared = std::make_shared<const Job>(std::move(job));
+    auto finish = [this, shared](std::function<void()> store) {
+        std::lock_guard lock(mutex_);
+        running_.erase(shared->name);
+        if (!stopping_ && shared->generation == generation_) store();
+        done_.notify_all();
+    };
+    if (shared->members.empty()) {
+        std::vector<uint8_t> bytes;
+        // A file that cannot be read is left to get(), which logs it and shows the placeholder.
+        if (!Files::readFile(shared->path, bytes)) return finish([] {});
+        decodeAsync(std::move(bytes), [this, shared, finish](bool ok, Image img) {
+            finish([&] {
+                if (ok) decoded_[shared->name] = std::move(img);
+            });
+        });
+        return;
+    }
+    struct Gather {
+        size_t left = 0;
+        std::vector<std::pair<std::string, Image>> members;
+        std::vector<bool> decoded;
+    };
+    auto gather = std::make_shared<Gather>();
+    gather->members.resize(shared->members.size());
+    gather->decoded.assign(shared->members.size(), false);
+    auto packIfDone = [this, shared, gather, finish] {
+        if (gather->left > 0) return;
+        std::vector<std::pair<std::string, Image>> members;
+        for (size_t i = 0; i < gather->members.size(); ++i)
+            if (gather->decoded[i]) members.push_back(std::move(gather->members[i]));
+        PackedPage packed = pack(std::move(members));
+        finish([&] {
+            if (livePages_[shared->name].expired()) packed_[shared->name] = std::move(packed);
+        });
+    };
+    for (size_t i = 0; i < shared->members.size(); ++i) {
+        std::vector<uint8_t> bytes;
+        if (!Files::readFile(shared->members[i].second, bytes)) continue;
+        ++gather->left;
+        decodeAsync(std::move(bytes), [gather, i, name = shared->members[i].first, packIfDone](bool ok, Image img) {
+            if (ok) {
+                gather->members[i] = {name, std::move(img)};
+                gather->decoded[i] = true;
+            }
+            --gather->left;
+            packIfDone();
+        });
+    }
+    packIfDone();
+}
+#endif
 
 void TextureCache::checkAssetDir() {
     if (Files::assetDir() == workDir_) return;
@@ -438,7 +504,7 @@ void TextureCache::waitForDecodes() {
 #if !ENG_THREADS
     while (!queue_.empty()) runJob(lock);
 #endif
-    done_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
+    if (!workers_.empty()) done_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
 }
 
 std::vector<std::string> TextureCache::names() const {
@@ -621,7 +687,9 @@ std::shared_ptr<Texture> TextureCache::pageMember(const std::string& name) {
         {
             std::unique_lock lock(mutex_);
             std::erase_if(queue_, [&](const Job& j) { return j.name == page; });
-            done_.wait(lock, [&] { return !running_.count(page); });
+            // Without threads there is nothing to wait for: a page still in the browser's worker
+            // is packed here too, and the worker's copy is dropped when it comes.
+            if (!workers_.empty()) done_.wait(lock, [&] { return !running_.count(page); });
             if (auto it = packed_.find(page); it != packed_.end()) {
                 packed = std::move(it->second);
                 packed_.erase(it);

@@ -180,6 +180,8 @@ private:
         uint64_t generation = 0;
         std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
     };
+    // Where there are no threads: a job handed to the browser's decoder worker (the lock held).
+    void decodeElsewhere(Job job);
     struct Spot {
         Rect inPage;  // in the page's pixels, top row first
         Rect trim;    // see Texture::pageTrim

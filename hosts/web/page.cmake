@@ -13,7 +13,8 @@ foreach(s ${SCRIPTS})
     file(COPY_FILE ${s} ${OUT}/scripts/${name} ONLY_IF_DIFFERENT)
 endforeach()
 
-set(cached ./ index.html mandapora.js mandapora.wasm mandapora.data ${statics} ${EXTRA})
+set(cached ./ index.html mandapora.js mandapora.wasm mandapora.data mandapora-decoder.js mandapora-decoder.wasm
+    ${statics} ${EXTRA})
 list(REMOVE_ITEM cached index.html)
 list(PREPEND cached index.html)
 list(REMOVE_DUPLICATES cached)

@@ -88,6 +88,19 @@ target_link_options(mandapora PRIVATE
     "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*")
 set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS ${MP_WEB_DIR}/web_library.js ${MP_ASSET_FILES})
 
+# The picture decoder's worker: the game's PNG decoder as a module of its own.
+add_executable(mandapora-decoder
+    ${CMAKE_SOURCE_DIR}/hosts/web/decoder_worker.cpp ${CMAKE_SOURCE_DIR}/engine/render/image.cpp
+    ${CMAKE_SOURCE_DIR}/engine/render/png/stb_codec.cpp ${CMAKE_SOURCE_DIR}/engine/render/png/fast_zlib.cpp
+    ${CMAKE_SOURCE_DIR}/engine/base/files.cpp ${CMAKE_SOURCE_DIR}/engine/base/log.cpp)
+target_include_directories(mandapora-decoder PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(mandapora-decoder SYSTEM PRIVATE ${MP_STB_INCLUDE})
+target_compile_options(mandapora-decoder PRIVATE ${MP_WARNINGS})
+set_target_properties(mandapora-decoder PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MP_WEB_OUT})
+target_link_options(mandapora-decoder PRIVATE
+    -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 --no-entry
+    "-sEXPORTED_FUNCTIONS=['_mp_worker_decode','_malloc','_free']")
+
 # The game's own icons (the asset generator draws them for the desktop too).
 set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)
 list(TRANSFORM MP_WEB_ICONS PREPEND ${MP_WEB_OUT}/ OUTPUT_VARIABLE MP_WEB_ICON_FILES)
@@ -106,7 +119,7 @@ add_custom_command(
     OUTPUT ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp
     COMMAND ${CMAKE_COMMAND} -DPAGE_SRC=${MP_WEB_DIR}/page -DOUT=${MP_WEB_OUT}
             "-DSCRIPTS=${MP_SCRIPTS}" "-DEXTRA=${MP_WEB_ICONS}" -P ${MP_WEB_DIR}/page.cmake
-    DEPENDS mandapora ${MP_WEB_STATIC} ${MP_SCRIPTS} ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES}
+    DEPENDS mandapora mandapora-decoder ${MP_WEB_STATIC} ${MP_SCRIPTS} ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES}
     COMMENT "The page's static files and service worker"
     VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp)

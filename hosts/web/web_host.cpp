@@ -40,6 +40,7 @@ int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
 void mp_store_sync();
 void mp_audio_set_hidden(int hidden);
+void mp_decoder_start();
 }
 
 namespace {
@@ -387,6 +388,9 @@ int main() {
             return 0;
         }
     }
+    // Pictures wanted ahead decode in the browser's worker once it has loaded (?decoder=0: in
+    // the frames, for comparison).
+    if (!(query("decoder", value) && value == "0")) mp_decoder_start();
     if (!prepareEngine(options)) {
         mp_page_set_status("failed");
         return 0;

@@ -196,6 +196,53 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // --- the picture decoder's worker -----------------------------------------------------------
+  // Ready once its module has loaded; a worker that fails hands back every picture it held as
+  // not decoded, and the game decodes from then on in its frames.
+  $MPDecoder: {worker: null, ready: false, held: {}},
+  mp_decoder_start__deps: ['$MPDecoder'],
+  mp_decoder_start: function () {
+    if (typeof Worker === 'undefined') return;
+    var fail = function (why) {
+      if (MPDecoder.worker) console.log('pictures: the decoder worker stopped (' + why + '); decoding in the frames');
+      MPDecoder.ready = false;
+      if (MPDecoder.worker) MPDecoder.worker.terminate();
+      MPDecoder.worker = null;
+      var held = Object.keys(MPDecoder.held);
+      MPDecoder.held = {};
+      held.forEach(function (t) { _mp_decoder_done(+t, 0, 0, 0); });
+    };
+    try {
+      MPDecoder.worker = new Worker('decoder-worker.js');
+    } catch (e) {
+      return;
+    }
+    MPDecoder.worker.onmessage = function (e) {
+      var m = e.data;
+      if (m.ready) {
+        MPDecoder.ready = true;
+        return;
+      }
+      if (!MPDecoder.held[m.ticket]) return;
+      delete MPDecoder.held[m.ticket];
+      var p = 0;
+      if (m.pixels) {
+        p = _malloc(m.pixels.byteLength);
+        if (p) HEAPU8.set(new Uint8Array(m.pixels), p);
+      }
+      _mp_decoder_done(m.ticket, p ? m.width : 0, p ? m.height : 0, p);
+    };
+    MPDecoder.worker.onerror = function (e) { e.preventDefault(); fail(e.message || 'error'); };
+  },
+  mp_decoder_ready__deps: ['$MPDecoder'],
+  mp_decoder_ready: function () { return MPDecoder.ready ? 1 : 0; },
+  mp_decoder_post__deps: ['$MPDecoder'],
+  mp_decoder_post: function (ticket, ptr, size) {
+    var bytes = HEAPU8.slice(ptr, ptr + size);
+    MPDecoder.held[ticket] = true;
+    MPDecoder.worker.postMessage({ticket: ticket, bytes: bytes}, [bytes.buffer]);
+  },
+
   // --- the saved directory --------------------------------------------------------------------
   // Written back to IndexedDB after each write; writes that come while a sync runs are taken by
   // one more sync after it.

@@ -6,10 +6,14 @@
   script    a driver script in script mode: wall time, frames, and with --frame-times the
             per-frame engine time by scene (the page writes what the headless driver writes)
   shot      a screenshot of the page after a script (&hold=1)
+  live      the game played live with DevTools touches (splash, title, play, level map, level 1):
+            the intervals between animation frames, so the hitches, with the decoder worker and
+            without it (?decoder=0)
 
     tools/perf/web_measure.py start [--runs N]
     tools/perf/web_measure.py script NAME [--frame-times OUT] [--seed N]
     tools/perf/web_measure.py shot NAME OUT.png [--size WxH]
+    tools/perf/web_measure.py live [--runs N]
 
 It serves build/web/ itself on a free port of 127.0.0.1.
 """
@@ -203,6 +207,45 @@ def shot(args):
         httpd.shutdown()
 
 
+# Each step: wait for the scene, let it settle, then tap a design point.
+LIVE_STEPS = [('MainScreen', 2.5, (393, 512 + (300 - 512) * 0.8)),
+              ('LevelScreen', 1.0, (409, 512 + (556 - 512) * 0.8)),
+              ('BoyBeardSalon', 3.0, None)]
+
+
+def live_run(base, query):
+    b = Browser()
+    try:
+        b.call('Page.navigate', {'url': base + 'index.html?seed=1' + query})
+        b.wait('window.mandaporaTest && mandaporaTest.status === "running"', 30)
+        b.eval("""window.mpGaps = []; (function tick(last) { requestAnimationFrame(function (t) {
+                  if (last) mpGaps.push([t - last, mandaporaTest.runningScene()]); tick(t); }); })(0)""")
+        for scene, settle, tap in LIVE_STEPS:
+            b.wait("mandaporaTest.runningScene() === '%s'" % scene, 30)
+            b.pump(settle)
+            if tap:
+                p = json.loads(b.eval('JSON.stringify(mandaporaTest.designToPage(%f, %f))' % tap))
+                b.call('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': p['x'], 'y': p['y'], 'id': 1}]})
+                b.pump(0.05)
+                b.call('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        return json.loads(b.eval('JSON.stringify(mpGaps)'))
+    finally:
+        b.close()
+
+
+def live(args):
+    httpd, base = serve()
+    for label, query in (('worker', ''), ('in the frames', '&decoder=0')):
+        worst, over = [], []
+        for _ in range(args.runs):
+            gaps = live_run(base, query)
+            worst.append(max(g for g, _ in gaps))
+            over.append(sum(1 for g, _ in gaps if g > 34))
+        print('%s: worst frame interval median %.0f ms (%s), intervals over two frames: median %d' %
+              (label, statistics.median(worst), ', '.join('%.0f' % w for w in worst), statistics.median(over)))
+    httpd.shutdown()
+
+
 def main():
     p = argparse.ArgumentParser()
     sub = p.add_subparsers(dest='what', required=True)
@@ -216,8 +259,10 @@ def main():
     s.add_argument('name')
     s.add_argument('out')
     s.add_argument('--size', default='768x1024')
+    s = sub.add_parser('live')
+    s.add_argument('--runs', type=int, default=3)
     args = p.parse_args()
-    {'start': start, 'script': script, 'shot': shot}[args.what](args)
+    {'start': start, 'script': script, 'shot': shot, 'live': live}[args.what](args)
 
 
 if __name__ == '__main__':
