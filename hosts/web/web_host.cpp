@@ -389,8 +389,9 @@ int main() {
         }
     }
     // Pictures wanted ahead decode in the browser's worker once it has loaded (?decoder=0: in
-    // the frames, for comparison).
-    if (!(query("decoder", value) && value == "0")) mp_decoder_start();
+    // the frames, for comparison). Not in script mode: its frames run back to back, far faster
+    // than a worker follows, and which frame decodes what stays the same from run to run.
+    if (!page.scripted && !(query("decoder", value) && value == "0")) mp_decoder_start();
     if (!prepareEngine(options)) {
         mp_page_set_status("failed");
         return 0;
