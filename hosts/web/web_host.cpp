@@ -388,10 +388,11 @@ int main() {
             return 0;
         }
     }
-    // Pictures wanted ahead decode in the browser's worker once it has loaded (?decoder=0: in
-    // the frames, for comparison). Not in script mode: its frames run back to back, far faster
-    // than a worker follows, and which frame decodes what stays the same from run to run.
-    if (!page.scripted && !(query("decoder", value) && value == "0")) mp_decoder_start();
+    // Pictures wanted ahead decode in the browser's worker once it has loaded. Not by default in
+    // script mode: its frames run back to back, far faster than a worker follows, and which frame
+    // decodes what stays the same from run to run. ?decoder=0 or 1 says it for either mode.
+    const bool decoderAsked = query("decoder", value);
+    if (decoderAsked ? value != "0" : !page.scripted) mp_decoder_start();
     if (!prepareEngine(options)) {
         mp_page_set_status("failed");
         return 0;

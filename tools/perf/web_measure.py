@@ -11,7 +11,7 @@
             without it (?decoder=0)
 
     tools/perf/web_measure.py start [--runs N]
-    tools/perf/web_measure.py script NAME [--frame-times OUT] [--seed N]
+    tools/perf/web_measure.py script NAME [--frame-times OUT] [--seed N] [--query '&decoder=1']
     tools/perf/web_measure.py shot NAME OUT.png [--size WxH]
     tools/perf/web_measure.py live [--runs N]
 
@@ -165,7 +165,7 @@ def script(args):
     httpd, base = serve()
     b = Browser()
     try:
-        url = '%sindex.html?script=scripts/%s&seed=%d' % (base, args.name, args.seed)
+        url = '%sindex.html?script=scripts/%s&seed=%d%s' % (base, args.name, args.seed, args.query)
         if args.frame_times:
             url += '&frametimes=1'
         t0 = time.time()
@@ -255,6 +255,7 @@ def main():
     s.add_argument('name')
     s.add_argument('--frame-times')
     s.add_argument('--seed', type=int, default=1)
+    s.add_argument('--query', default='', help='more of the address, e.g. "&decoder=1"')
     s = sub.add_parser('shot')
     s.add_argument('name')
     s.add_argument('out')
