@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,13 @@
 
 namespace eng {
 namespace {
+std::function<void()>& changeHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+void changed() {
+    if (changeHook()) changeHook()();
+}
 std::string& writableDir() {
     static std::string d;
     return d;
@@ -153,9 +161,16 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
     }
     // The new file is in place; a directory that will not sync only weakens the guarantee.
     if (!syncDirectoryOf(path)) log("files: wrote %s but could not sync its directory: %s", path.c_str(), std::strerror(errno));
+    changed();
     return true;
 }
 
-bool Files::remove(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }
+bool Files::remove(const std::string& path) {
+    const bool ok = !path.empty() && std::remove(path.c_str()) == 0;
+    if (ok) changed();
+    return ok;
+}
+
+void Files::setChangeHook(std::function<void()> hook) { changeHook() = std::move(hook); }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // escape its directory: anything with a path separator or "..", or an empty name, is refused.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // False (and logged, naming the file that failed) when the directory is read-only or full.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
     static bool remove(const std::string& path);
+    // Runs after every file written or removed (the web page then copies the writable directory
+    // to the browser's storage).
+    static void setChangeHook(std::function<void()> hook);
 };
 
 }  // namespace eng

@@ -12,6 +12,10 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/threads.h"
+#if !ENG_THREADS
+#include "engine/render/async_decode.h"
+#endif
 #include "engine/render/picture_writer.h"
 
 namespace eng {
@@ -272,15 +276,19 @@ void TextureCache::releaseUnused() {
 
 // --- decoding ahead ---
 
+#if ENG_THREADS
 namespace {
 // Two decoders: a scene's pictures are ready in about half the time, and a phone keeps cores for
 // the game and the GL driver.
 constexpr int kWorkers = 2;
 }  // namespace
+#endif
 
 void TextureCache::startWorkers() {
+#if ENG_THREADS
     if (!workers_.empty()) return;
     for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { workerLoop(); });
+#endif
 }
 
 void TextureCache::workerLoop() {
@@ -288,45 +296,112 @@ void TextureCache::workerLoop() {
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        running_.insert(job.name);
-        lock.unlock();
-        Image img;
-        std::string error;
-        PackedPage packed;
-        bool ok = false;
-        // Nothing a file holds may end the process: a decode that runs out of memory is a
-        // picture that cannot be read, which get() then reports.
-        try {
-            if (!job.members.empty()) {
-                std::vector<std::pair<std::string, Image>> members;
-                for (const auto& [name, path] : job.members) {
-                    Image m;
-                    if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
-                }
-                packed = pack(std::move(members));
-            } else {
-                // A file that cannot be read is left to get(), which logs it and shows the placeholder.
-                ok = loadPNG(job.path, img, error);
-            }
-        } catch (const std::exception& e) {
-            log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
-            packed = PackedPage{};
-            img = Image{};
-            ok = false;
-        }
-        lock.lock();
-        running_.erase(job.name);
-        if (!stopping_ && job.generation == generation_) {
-            if (!job.members.empty() && !packed.image.empty())
-                packed_[job.name] = std::move(packed);
-            else if (ok)
-                decoded_[job.name] = std::move(img);
-        }
-        done_.notify_all();
+        runJob(lock);
     }
 }
+
+void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    running_.insert(job.name);
+#if !ENG_THREADS
+    if (asyncDecodeReady()) {
+        decodeElsewhere(std::move(job));
+        return;
+    }
+#endif
+    lock.unlock();
+    Image img;
+    std::string error;
+    PackedPage packed;
+    bool ok = false;
+    // Nothing a file holds may end the process: a decode that runs out of memory is a
+    // picture that cannot be read, which get() then reports.
+    try {
+        if (!job.members.empty()) {
+            std::vector<std::pair<std::string, Image>> members;
+            for (const auto& [name, path] : job.members) {
+                Image m;
+                if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
+            }
+            packed = pack(std::move(members));
+        } else {
+            // A file that cannot be read is left to get(), which logs it and shows the placeholder.
+            ok = loadPNG(job.path, img, error);
+        }
+    } catch (const std::exception& e) {
+        log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
+        packed = PackedPage{};
+        img = Image{};
+        ok = false;
+    }
+    lock.lock();
+    running_.erase(job.name);
+    if (!stopping_ && job.generation == generation_) {
+        if (!job.members.empty() && !packed.image.empty())
+            packed_[job.name] = std::move(packed);
+        else if (ok)
+            decoded_[job.name] = std::move(img);
+    }
+    done_.notify_all();
+}
+
+#if !ENG_THREADS
+// The browser's worker decodes; each result comes back on this thread between frames. A page's
+// members are packed here once the last is back, in their own order, as a worker packs them.
+void TextureCache::decodeElsewhere(Job job) {
+    auto shared = std::make_shared<const Job>(std::move(job));
+    auto finish = [this, shared](std::function<void()> store) {
+        std::lock_guard lock(mutex_);
+        running_.erase(shared->name);
+        if (!stopping_ && shared->generation == generation_) store();
+        done_.notify_all();
+    };
+    if (shared->members.empty()) {
+        std::vector<uint8_t> bytes;
+        // A file that cannot be read is left to get(), which logs it and shows the placeholder.
+        if (!Files::readFile(shared->path, bytes, size_t(kMaxImageFileBytes))) return finish([] {});
+        decodeAsync(std::move(bytes), [this, shared, finish](bool ok, Image img) {
+            finish([&] {
+                if (ok) decoded_[shared->name] = std::move(img);
+            });
+        });
+        return;
+    }
+    struct Gather {
+        size_t left = 0;
+        std::vector<std::pair<std::string, Image>> members;
+        std::vector<bool> decoded;
+    };
+    auto gather = std::make_shared<Gather>();
+    gather->members.resize(shared->members.size());
+    gather->decoded.assign(shared->members.size(), false);
+    auto packIfDone = [this, shared, gather, finish] {
+        if (gather->left > 0) return;
+        std::vector<std::pair<std::string, Image>> members;
+        for (size_t i = 0; i < gather->members.size(); ++i)
+            if (gather->decoded[i]) members.push_back(std::move(gather->members[i]));
+        PackedPage packed = pack(std::move(members));
+        finish([&] {
+            if (livePages_[shared->name].expired()) packed_[shared->name] = std::move(packed);
+        });
+    };
+    for (size_t i = 0; i < shared->members.size(); ++i) {
+        std::vector<uint8_t> bytes;
+        if (!Files::readFile(shared->members[i].second, bytes, size_t(kMaxImageFileBytes))) continue;
+        ++gather->left;
+        decodeAsync(std::move(bytes), [gather, i, name = shared->members[i].first, packIfDone](bool ok, Image img) {
+            if (ok) {
+                gather->members[i] = {name, std::move(img)};
+                gather->decoded[i] = true;
+            }
+            --gather->left;
+            packIfDone();
+        });
+    }
+    packIfDone();
+}
+#endif
 
 bool TextureCache::aheadCurrent(const std::string& name) const {
     auto it = aheadStamps_.find(name);
@@ -406,10 +481,9 @@ void TextureCache::queueWanted() {
 
 bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
     std::unique_lock lock(mutex_);
-    if (workers_.empty()) return false;
     // Queued but not started: this thread decodes it itself, the usual way.
     std::erase_if(queue_, [&](const Job& j) { return j.name == name; });
-    done_.wait(lock, [&] { return !running_.count(name); });
+    if (!workers_.empty()) done_.wait(lock, [&] { return !running_.count(name); });
     auto it = decoded_.find(name);
     if (it == decoded_.end()) return false;
     out = std::move(it->second);
@@ -420,7 +494,11 @@ bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
 std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount) {
     std::vector<std::shared_ptr<Texture>> out;
     checkAssetDir();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+#if !ENG_THREADS
+    // No workers: one decode a frame, on this thread.
+    if (!queue_.empty()) runJob(lock);
+#endif
     while (out.size() < maxCount && !packed_.empty()) {
         auto node = packed_.extract(packed_.begin());
         auto page = adoptPage(node.key(), std::move(node.mapped()));
@@ -457,7 +535,10 @@ size_t TextureCache::decodedBytes() const {
 
 void TextureCache::waitForDecodes() {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
+#if !ENG_THREADS
+    while (!queue_.empty()) runJob(lock);
+#endif
+    if (!workers_.empty()) done_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
 }
 
 std::vector<std::string> TextureCache::names() const {
@@ -668,7 +749,9 @@ std::shared_ptr<Texture> TextureCache::pageMember(const std::string& name) {
         {
             std::unique_lock lock(mutex_);
             std::erase_if(queue_, [&](const Job& j) { return j.name == page; });
-            done_.wait(lock, [&] { return !running_.count(page); });
+            // Without threads there is nothing to wait for: a page still in the browser's worker
+            // is packed here too, and the worker's copy is dropped when it comes.
+            if (!workers_.empty()) done_.wait(lock, [&] { return !running_.count(page); });
             if (auto it = packed_.find(page); it != packed_.end()) {
                 packed = std::move(it->second);
                 packed_.erase(it);

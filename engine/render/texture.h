@@ -141,6 +141,9 @@ private:
     // Queues the wanted pictures not cached, decoded or being decoded yet.
     void queueWanted();
     void workerLoop();
+    // Takes the first queued job and runs it with the lock let go (a worker, or the engine
+    // thread where there are no threads).
+    void runJob(std::unique_lock<std::mutex>& lock);
     // A finished or running decode of name, taken out of the background queue (engine thread).
     bool takeFromWorkers(const std::string& name, Image& out);
 
@@ -180,6 +183,8 @@ private:
         std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
         std::vector<FileStamp> stamps;
     };
+    // Where there are no threads: a job handed to the browser's decoder worker (the lock held).
+    void decodeElsewhere(Job job);
     struct Spot {
         Rect inPage;  // in the page's pixels, top row first
         Rect trim;    // see Texture::pageTrim

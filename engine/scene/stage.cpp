@@ -267,7 +267,29 @@ void Stage::untrack(Node* node) {
     in.slot = -1;
 }
 
+void Stage::draw() {
+    auto& im = *impl_;
+    if (paused_ || !renderer_) return;
+    Renderer& r = *renderer_;
+    WindowFrame frame;
+    frame.design = designSize_;
+    frame.frame = frameOf(view_.get(), designSize_);
+    frame.window = view_ ? view_->windowSize() : designSize_;
+    frame.bands = bandColour();
+    r.beginFrame(frame);
+    if (im.scene) im.scene->visit(r, Affine::identity());
+    if (im.fading) {
+        const float alpha = coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration);
+        Vertex cover[4];
+        makeQuad(cover, Affine::identity(), designSize_, false, false, {0, 0, 0}, int(alpha * 255 + 0.5f));
+        r.drawQuads(nullptr, BlendFunc::normal(), cover, 1);
+    }
+    r.endFrame();
+}
+
 void Stage::step(float dt) {
+    // An ended game runs nothing more, also where its host cannot stop at once (a page).
+    if (ended_) return;
     auto& im = *impl_;
     ++frames_;
     bool idle = false;
@@ -390,23 +412,7 @@ void Stage::step(float dt) {
     // The old scene is gone: its pictures that nothing else holds go with it.
     if (left) TextureCache::shared().releaseUnused();
 
-    if (!paused_ && renderer_) {
-        Renderer& r = *renderer_;
-        WindowFrame frame;
-        frame.design = designSize_;
-        frame.frame = frameOf(view_.get(), designSize_);
-        frame.window = view_ ? view_->windowSize() : designSize_;
-        frame.bands = bandColour();
-        r.beginFrame(frame);
-        if (im.scene) im.scene->visit(r, Affine::identity());
-        if (im.fading) {
-            const float alpha = coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration);
-            Vertex cover[4];
-            makeQuad(cover, Affine::identity(), designSize_, false, false, {0, 0, 0}, int(alpha * 255 + 0.5f));
-            r.drawQuads(nullptr, BlendFunc::normal(), cover, 1);
-        }
-        r.endFrame();
-    }
+    draw();
 
     // Drop nodes with nothing left to step from the list, when some may have none.
     if (idle) {

@@ -26,6 +26,10 @@ add_test(NAME render_no_gl_shot_fails
         -P ${CMAKE_CURRENT_LIST_DIR}/expect_exit.cmake)
 set_tests_properties(render_no_gl_falls_back render_no_gl_shot_fails PROPERTIES ENVIRONMENT "MP_NO_GL=1;SDL_AUDIODRIVER=dummy")
 
+# The fast zlib stream of the web build's PNG writer is checked against zlib's own inflater.
+find_package(ZLIB REQUIRED)
+target_link_libraries(mandapora_tests PRIVATE ZLIB::ZLIB)
+
 # The notifier inside a session bus of its own, where no notification service runs.
 find_program(MP_DBUS_RUN_SESSION dbus-run-session)
 if(MP_DBUS_RUN_SESSION)

@@ -59,6 +59,11 @@ std::string userPicturesDir() {
 }  // namespace
 
 bool openWithDesktop(const std::string& target) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no programs to start (the web activity opens a tab instead).
+    log("AppActivity: cannot start a program from a page to open %s", target.c_str());
+    return false;
+#else
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
@@ -74,6 +79,7 @@ bool openWithDesktop(const std::string& target) {
         }
     }).detach();
     return true;
+#endif
 }
 
 std::string galleryName(bool toShare, std::time_t when, int copy) {
@@ -155,7 +161,8 @@ void DesktopActivity::openPage(const char* what, const std::string& url) {
         log("AppActivity: would open %s", url.c_str());
         return;
     }
-    if (openWithDesktop(url)) log("AppActivity: opened %s", url.c_str());
+    const bool opened = config_.openAddress ? config_.openAddress(url) : openWithDesktop(url);
+    if (opened) log("AppActivity: opened %s", url.c_str());
 }
 
 std::string DesktopActivity::keepPicture(const std::string& fileName, bool toShare) {

@@ -31,6 +31,9 @@ struct DesktopActivityConfig {
     // Tells the user of a saved picture (the window host's desktop notification); unset, the
     // log line naming the file is all.
     std::function<void(const SavedPicture&)> announce;
+    // Opens an address outside the game (the web page's new tab); unset, the desktop's program.
+    // False (logged) when it could not.
+    std::function<bool(const std::string& url)> openAddress;
 };
 
 class DesktopActivity : public Backend {

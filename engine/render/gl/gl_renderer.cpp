@@ -513,6 +513,13 @@ void GLRenderer::drawDeferredFrame() {
     applyProjection(proj);
 }
 
+void GLRenderer::drawPendingFrame() {
+    makeCurrent();
+    if (!ready_) return;
+    flush();
+    if (framePending_ && !inFrame_) drawDeferredFrame();
+}
+
 bool GLRenderer::readFrame(Image& out) {
     makeCurrent();
     if (!ready_ || frame_.window.width <= 0 || frame_.window.height <= 0) return false;

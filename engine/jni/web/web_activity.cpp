@@ -1,0 +1,57 @@
+#include "engine/jni/web/web_activity.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/jni/desktop/desktop_activity.h"
+
+extern "C" {
+void mp_page_download(const uint8_t* data, int size, const char* name);
+int mp_page_share(const uint8_t* data, int size, const char* name);
+int mp_page_open_tab(const char* url);
+}
+
+namespace eng::jni {
+
+namespace {
+
+bool openTab(const std::string& url) {
+    if (mp_page_open_tab(url.c_str())) return true;
+    log("AppActivity: the browser did not open a tab for %s", url.c_str());
+    return false;
+}
+
+// The gallery's copy goes on to the browser under the same name.
+void handOver(const SavedPicture& picture) {
+    std::vector<uint8_t> bytes;
+    if (!Files::readFile(picture.path, bytes) || bytes.empty()) {
+        log("AppActivity: cannot read %s", picture.path.c_str());
+        return;
+    }
+    const std::string name = picture.path.substr(picture.folder.size());
+    if (picture.toShare && mp_page_share(bytes.data(), int(bytes.size()), name.c_str())) {
+        log("AppActivity: offered to the share sheet as %s", name.c_str());
+        return;
+    }
+    mp_page_download(bytes.data(), int(bytes.size()), name.c_str());
+    log("AppActivity: downloaded as %s", name.c_str());
+}
+
+}  // namespace
+
+void installWebActivity(const std::string& settingsPath, bool scripted) {
+    DesktopActivityConfig config;
+    config.openBrowser = !scripted;
+    readDesktopSettings(settingsPath, config);
+    // In memory only: the browser's downloads are the gallery.
+    config.picturesDir = "/gallery/";
+    config.openAddress = openTab;
+    if (!scripted) config.announce = handOver;
+    setBackend(std::make_unique<DesktopActivity>(std::move(config)));
+}
+
+}  // namespace eng::jni

@@ -1,0 +1,17 @@
+#pragma once
+// The web page's stand-in for the host activity: the desktop stand-in, with its calls, names and
+// log lines, keeping its pictures in the page's memory ("/gallery/", not kept across visits),
+// and the browser doing the platform's part. A photo saved to the gallery is then downloaded
+// under its gallery name; the picture to share goes to the Web Share sheet where the browser can
+// share files (phones) and is downloaded otherwise; the three pages open in a new tab, from the
+// addresses in the "activity.cfg" served with the page.
+#include <string>
+
+namespace eng::jni {
+
+// Installs it with the addresses read from settingsPath (the desktop settings' format; a missing
+// file leaves every address unset). A scripted page, like the headless host, opens no tab and
+// hands no picture to the browser.
+void installWebActivity(const std::string& settingsPath, bool scripted);
+
+}  // namespace eng::jni

@@ -1,0 +1,84 @@
+// The web build's PNG codec: stb_image and stb_image_write, compiled into the page.
+#include "engine/render/png/png_codec.h"
+
+#include <cstring>
+
+#include "engine/render/image.h"
+
+#include <cstdlib>
+
+#include "engine/render/png/fast_zlib.h"
+
+namespace {
+// stb_image_write's own compressor takes 100 ms and more for a screen: too long for a frame.
+unsigned char* fastZlib(unsigned char* data, int length, int* outLength, int) {
+    const std::vector<uint8_t> z = eng::png::zlibCompressFast(data, size_t(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(z.size()));
+    if (!out) return nullptr;
+    std::memcpy(out, z.data(), z.size());
+    *outLength = int(z.size());
+    return out;
+}
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS fastZlib
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS eng::kMaxImageSide
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Weverything"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma clang diagnostic pop
+
+namespace eng::png {
+
+namespace {
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+void append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+bool decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+            std::string& error) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    const int length = int(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "damaged PNG";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || int64_t(w) * int64_t(h) > kMaxImagePixels) {
+        error = "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than a picture may have";
+        return false;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+    if (!pixels) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "damaged PNG";
+        return false;
+    }
+    width = w;
+    height = h;
+    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool encode(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out) {
+    // One cheap filter and fast compression (fastZlib), as natively.
+    stbi_write_force_png_filter = 1;
+    out.clear();
+    return stbi_write_png_to_func(append, &out, width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace eng::png
