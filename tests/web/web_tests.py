@@ -1,0 +1,478 @@
+#!/usr/bin/env python3
+"""The game's page in headless Chromium, one test per invocation.
+
+Each test serves the built page (build/web) and the tests' own scripts on a free port of
+127.0.0.1, opens a fresh headless Chromium on it and plays a part of the game: a driver script in
+script mode, or real touches in live mode aimed at design points through the page's
+`mandaporaTest.designToPage`. Pictures are compared as the compositor shows them (DevTools
+screenshots). A test prints what it did and exits 0 when every check held, 1 naming the first
+that did not.
+
+    web_tests.py --root build/web script scripts/NAME.txt
+    web_tests.py --root build/web touch|reload|context-loss|bands|audio
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, StaticServer, WebTestError  # noqa: E402
+from pictures import changed_box, compare, luminance_spread  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
+SEED = 1
+# A 3:5 window: the presentation frame fills it exactly, so design points map without bands.
+PHONE = (540, 900)
+
+# Design points (768 x 1024, origin lower left) of the buttons the live tests press; the scenes
+# are squeezed to 0.8 about the window's middle row, which these already include.
+PLAY_BUTTON = (393, 381.6)
+SOUND_BUTTON = (50, 545.6)
+TITLE = (416, 806.4)
+LEVEL_1_BUTTON = (409, 547)
+BEARD_3_CHOICE = (584, 752)
+CONFIRM_BUTTON = (713, 981.6)
+SCISSORS_ON_PANEL = (384, 167.2)
+# Each lands the scissors' blades (80 points above the finger) on one long hair of beard 3.
+SCISSOR_CUTS = [(425, 266.4), (432, 300.8), (403, 310.4), (369, 373.6)]
+
+
+def require(condition, message):
+    if not condition:
+        raise WebTestError(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+class Session:
+    """The page's server, the tests' scripts beside it under webtest/, and one browser."""
+
+    def __init__(self, root, size=PHONE):
+        index = os.path.join(root, "index.html")
+        if not os.path.isfile(index):
+            raise WebTestError("%s not found: build the page first (bash tools/setup.sh web-build)" % index)
+        self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
+        for name in os.listdir(os.path.join(HERE, "scripts")):
+            shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
+        self.server = StaticServer(root, {"webtest": self._scripts})
+        try:
+            self.browser = Browser(*size)
+        except BaseException:
+            self.server.close()
+            shutil.rmtree(self._scripts, ignore_errors=True)
+            raise
+
+    def add_script(self, name, text):
+        with open(os.path.join(self._scripts, name), "w") as f:
+            f.write(text)
+        return "webtest/" + name
+
+    def url(self, script=None, hold=False):
+        query = []
+        if script:
+            query.append("script=" + script)
+        query.append("seed=%d" % SEED)
+        if hold:
+            query.append("hold=1")
+        return self.server.url("index.html?" + "&".join(query))
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+        shutil.rmtree(self._scripts, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+# ----------------------------------------------------------------------------- page helpers
+
+def wait_started(b, timeout=60):
+    """Waits for the page's test hook and for it to leave 'loading'."""
+    b.wait_for("typeof window.mandaporaTest === 'object' && window.mandaporaTest !== null",
+               timeout, "window.mandaporaTest to appear")
+    return b.wait_for("mandaporaTest.status !== 'loading' && mandaporaTest.status", timeout,
+                      "the page to finish loading (mandaporaTest.status still 'loading')")
+
+
+def wait_script_end(b, timeout, stall=30):
+    """The script's end status; fails on a page whose frames stop for `stall` s, or on timeout."""
+    wait_started(b)
+    deadline = time.monotonic() + timeout
+    last_frames, last_change = -1, time.monotonic()
+    while True:
+        state = b.evaluate("({status: mandaporaTest.status, frames: mandaporaTest.frames})")
+        if state["status"] in ("script passed", "script failed"):
+            return state["status"], state["frames"]
+        now = time.monotonic()
+        if state["frames"] != last_frames:
+            last_frames, last_change = state["frames"], now
+        elif now - last_change > stall:
+            raise WebTestError("the page stopped at frame %s for %d s (status '%s')"
+                               % (last_frames, stall, state["status"]))
+        if now > deadline:
+            raise WebTestError("the script had not ended after %d s (frame %s)" % (timeout, last_frames))
+        time.sleep(0.2)
+
+
+def run_script(b, url, timeout):
+    """Loads the page in script mode and checks that the script passed, with the console's word."""
+    b.navigate(url)
+    start = time.monotonic()
+    status, frames = wait_script_end(b, timeout)
+    lines = list(b.page.console)
+    log("%s: %s after %d frames in %.1f s" % (url, status, frames, time.monotonic() - start))
+    for line in lines:
+        log("  console: " + line)
+    require(status == "script passed", "the script failed (status '%s')" % status)
+    require("mandapora: script passed" in lines, "the console has no line 'mandapora: script passed'")
+    require("mandapora: script failed" not in lines, "the console says the script failed")
+    require_no_exception(lines)
+
+
+def require_no_exception(lines):
+    uncaught = [line for line in lines if line.startswith("uncaught: ")]
+    require(not uncaught, "the page threw: %s" % (uncaught[0] if uncaught else ""))
+
+
+def design_to_page(b, point):
+    p = b.evaluate("mandaporaTest.designToPage(%r, %r)" % (float(point[0]), float(point[1])))
+    require(isinstance(p, dict) and "x" in p and "y" in p,
+            "mandaporaTest.designToPage gave %r, not {x, y}" % (p,))
+    return p["x"], p["y"]
+
+
+def wait_scene(b, name, timeout):
+    return b.wait_for("mandaporaTest.runningScene() === %r" % name, timeout,
+                      "the running scene to be %s (it is %s)"
+                      % (name, b.evaluate("String(mandaporaTest.runningScene())")))
+
+
+def tap(b, point, hold=0.05):
+    x, y = design_to_page(b, point)
+    b.touch("start", x, y)
+    time.sleep(hold)
+    b.touch("end", x, y)
+
+
+def drag(b, points, steps=10, pause=1 / 60):
+    """Finger down at the first point, `steps` moves along each segment, up at the last."""
+    page = [design_to_page(b, p) for p in points]
+    b.touch("start", *page[0])
+    for (x0, y0), (x1, y1) in zip(page, page[1:]):
+        for i in range(1, steps + 1):
+            time.sleep(pause)
+            b.touch("move", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+    time.sleep(pause)
+    b.touch("end", *page[-1])
+
+
+def wait_still(b, timeout, what, interval=0.5):
+    """A screenshot that the next one, `interval` s later, equals: the scene has come to rest."""
+    deadline = time.monotonic() + timeout
+    previous = b.screenshot()
+    while True:
+        time.sleep(interval)
+        shot = b.screenshot()
+        if compare(previous, shot).max_diff <= 8:
+            return shot
+        if time.monotonic() > deadline:
+            raise WebTestError("the picture did not come to rest within %d s (%s)" % (timeout, what))
+        previous = shot
+
+
+def sounds(b):
+    value = b.evaluate("Array.from(mandaporaTest.soundsStarted || [])")
+    require(isinstance(value, list), "mandaporaTest.soundsStarted is not an array")
+    return value
+
+
+def save(picture, name):
+    """Keeps a picture for a person to look at when MANDAPORA_WEB_SHOTS names a folder."""
+    folder = os.environ.get("MANDAPORA_WEB_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        picture.save(os.path.join(folder, name))
+
+
+# ----------------------------------------------------------------------------- tests
+
+def test_script(args):
+    """A driver script of tests/scripts passes in script mode."""
+    with Session(args.root) as s:
+        run_script(s.browser, s.url(script=args.script), args.timeout)
+
+
+def test_touch(args):
+    """Real touches start the game, swipe the level map and trim the beard in the salon."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        # The title takes touches two seconds after it is built.
+        time.sleep(3)
+        tap(b, PLAY_BUTTON)
+        wait_scene(b, "LevelScreen", 20)
+        map_first = wait_still(b, 20, "the level map's first page")
+        save(map_first, "touch_map_first.png")
+
+        drag(b, [(600, 300), (300, 300)])
+        map_second = wait_still(b, 20, "the level map after a swipe to the left")
+        save(map_second, "touch_map_second.png")
+        turned = compare(map_first, map_second)
+        log("swipe left: %.0f%% of the pixels changed" % (100 * turned.changed_fraction))
+        require(turned.changed_fraction > 0.3,
+                "a swipe to the left changed only %.1f%% of the map's pixels: the map did not move"
+                % (100 * turned.changed_fraction))
+        drag(b, [(200, 300), (500, 300)])
+        map_back = wait_still(b, 20, "the level map after a swipe back")
+        back = compare(map_first, map_back)
+        log("swipe back: mean difference %.2f from the first page" % back.mean_diff)
+        require(back.mean_diff < 2.0,
+                "a swipe back did not bring the first page back (mean difference %.2f)" % back.mean_diff)
+        require(b.evaluate("mandaporaTest.runningScene()") == "LevelScreen",
+                "the swipes left the level map")
+
+        tap(b, LEVEL_1_BUTTON)
+        wait_scene(b, "BoyBeardSalon", 20)
+        # The choice popup takes touches from 2.0 s; the tool panel is up 2.1 s after the choice.
+        time.sleep(3)
+        tap(b, BEARD_3_CHOICE)
+        time.sleep(0.6)
+        tap(b, CONFIRM_BUTTON)
+        before = wait_still(b, 20, "the salon with the scissors on the panel")
+        time.sleep(1.5)
+        before = wait_still(b, 20, "the salon with the scissors on the panel")
+        save(before, "touch_salon_before.png")
+
+        x, y = design_to_page(b, SCISSORS_ON_PANEL)
+        b.touch("start", x, y)
+        for point in SCISSOR_CUTS:
+            time.sleep(0.3)
+            b.touch("move", *design_to_page(b, point))
+        time.sleep(0.3)
+        b.touch("end", *design_to_page(b, SCISSOR_CUTS[-1]))
+        after = wait_still(b, 20, "the salon after four cuts")
+        save(after, "touch_salon_after.png")
+
+        box = changed_box(before, after)
+        require(box is not None, "four scissor cuts changed no pixel of the salon")
+        # Where the finger went, with the blades riding 80 points above it, and some slack.
+        path = [design_to_page(b, p) for p in [SCISSORS_ON_PANEL] + SCISSOR_CUTS]
+        top = design_to_page(b, (0, max(p[1] for p in SCISSOR_CUTS) + 80 + 120))[1]
+        bottom = design_to_page(b, (0, SCISSORS_ON_PANEL[1] - 60))[1]
+        left = min(p[0] for p in path) - design_scale(b) * 120
+        right = max(p[0] for p in path) + design_scale(b) * 120
+        log("changed %r; the finger's surroundings (%.0f, %.0f, %.0f, %.0f)" % (box, left, top, right, bottom))
+        require(box[0] >= left and box[2] <= right and box[1] >= top and box[3] <= bottom,
+                "pixels changed at %r, far from the finger's path inside (%.0f, %.0f, %.0f, %.0f)"
+                % (box, left, top, right, bottom))
+        cut = compare(before.crop((int(left), int(top), int(right), int(bottom))),
+                      after.crop((int(left), int(top), int(right), int(bottom))))
+        require(cut.changed_pixels >= 200,
+                "only %d pixels changed where the scissors cut: no hair fell" % cut.changed_pixels)
+        require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
+
+
+def design_scale(b):
+    """CSS pixels per design point along x."""
+    return (design_to_page(b, (768, 0))[0] - design_to_page(b, (0, 0))[0]) / 768
+
+
+def test_reload(args):
+    """The sound switch and the couple picture survive a reload (IndexedDB)."""
+    with Session(args.root) as s:
+        run_script(s.browser, s.url(script="webtest/persist_set.txt"), args.timeout)
+        # The writes reach IndexedDB asynchronously; a person reloads no faster than this.
+        time.sleep(1.0)
+        run_script(s.browser, s.url(script="webtest/persist_check.txt"), args.timeout)
+
+
+def salon_midway(s):
+    """The salon script up to its fifth tool: the canvas holds the shaved beard."""
+    with open(os.path.join(SOURCE_DIR, "tests", "scripts", "salon_play_to_end.txt")) as f:
+        lines = f.read().splitlines()
+    stop = [i for i, line in enumerate(lines) if line.startswith("# 5.")]
+    require(stop, "salon_play_to_end.txt has no '# 5.' step to stop at")
+    return s.add_script("salon_midway.txt", "\n".join(lines[:stop[0]]) + "\n")
+
+
+LOSE_CONTEXT = """(() => {
+    const canvas = (window.Module && Module.canvas) || document.querySelector('canvas');
+    const gl = canvas.getContext('webgl') || canvas.getContext('experimental-webgl')
+            || canvas.getContext('webgl2');
+    if (!gl) throw new Error('the page has no WebGL context on its canvas');
+    window.__webtest = {ext: gl.getExtension('WEBGL_lose_context'), lost: false, restored: false};
+    if (!__webtest.ext) throw new Error('no WEBGL_lose_context');
+    canvas.addEventListener('webglcontextlost', () => { __webtest.lost = true; });
+    canvas.addEventListener('webglcontextrestored', () => { __webtest.restored = true; });
+    __webtest.ext.loseContext();
+    return true;
+})()"""
+
+
+def test_context_loss(args):
+    """A WebGL context lost mid-salon and restored shows the same picture again."""
+    with Session(args.root) as s:
+        b = s.browser
+        run_script(b, s.url(script=salon_midway(s), hold=True), args.timeout)
+        before = wait_still(b, 20, "the salon held after the script")
+        save(before, "context_before.png")
+
+        b.evaluate(LOSE_CONTEXT)
+        b.wait_for("__webtest.lost", 10, "webglcontextlost")
+        time.sleep(1.0)
+        lost = b.screenshot()
+        save(lost, "context_lost.png")
+        # Without this the test could pass on a context that was never lost.
+        require(compare(before, lost).changed_fraction > 0.2,
+                "the picture stayed while the context was lost: the loss did not happen")
+
+        b.evaluate("__webtest.ext.restoreContext(), true")
+        b.wait_for("__webtest.restored", 20, "webglcontextrestored (did the page prevent the lost "
+                                               "event's default?)")
+        deadline = time.monotonic() + 30
+        while True:
+            time.sleep(0.5)
+            after = b.screenshot()
+            result = compare(before, after)
+            if result.close(args.tolerance):
+                break
+            if time.monotonic() > deadline:
+                save(after, "context_after.png")
+                raise WebTestError("after the restore the picture differs from before: %s" % result)
+        save(after, "context_after.png")
+        log("after restore: %s" % result)
+        require_no_exception(b.page.console)
+
+
+def test_bands(args):
+    """A 1600 x 900 page shows the 540 x 900 frame in the middle, calm bands either side."""
+    with Session(args.root, size=PHONE) as s:
+        b = s.browser
+        script = "webtest/title_held.txt"
+        run_script(b, s.url(script=script, hold=True), args.timeout)
+        alone = wait_still(b, 20, "the title at 540 x 900")
+        save(alone, "bands_540x900.png")
+
+        b.set_size(1600, 900)
+        run_script(b, s.url(script=script, hold=True), args.timeout)
+        wide = wait_still(b, 20, "the title at 1600 x 900")
+        save(wide, "bands_1600x900.png")
+        require(wide.size == (1600, 900), "the screenshot is %dx%d, not 1600x900" % wide.size)
+
+        corners = [design_to_page(b, (0, 0)), design_to_page(b, (768, 1024))]
+        log("design (0,0) -> %r, (768,1024) -> %r" % tuple(corners))
+        for (got, want) in zip(corners, [(530, 900), (1070, 0)]):
+            require(abs(got[0] - want[0]) < 1 and abs(got[1] - want[1]) < 1,
+                    "designToPage puts the frame's corner at %r, not %r" % (got, want))
+
+        framed = compare(alone, wide.crop((530, 0, 1070, 900)))
+        log("frame against the 540 x 900 page: %s" % framed)
+        require(framed.close(args.tolerance),
+                "the middle 540 x 900 of the wide page is not the game's frame: %s" % framed)
+        # One column further either way would bring a band into the frame, or cut the frame.
+        for shift in (-3, 3):
+            off = compare(alone, wide.crop((530 + shift, 0, 1070 + shift, 900)))
+            require(not off.close(args.tolerance),
+                    "the frame matches %d pixels off the middle too: the picture has no edge" % shift)
+
+        frame_spread = luminance_spread(wide.crop((530, 0, 1070, 900)))
+        for name, box in (("left", (0, 0, 530, 900)), ("right", (1070, 0, 1600, 900))):
+            spread = luminance_spread(wide.crop(box))
+            log("%s band: luminance spread %.1f (the frame's: %.1f)" % (name, spread, frame_spread))
+            require(spread <= max(4.0, 0.5 * frame_spread),
+                    "the %s band is busy (luminance spread %.1f against the frame's %.1f)"
+                    % (name, spread, frame_spread))
+
+
+def test_audio(args):
+    """Web Audio starts the splash's music at the first touch, and nothing once sound is off."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "SplashScreen", 30)
+        log("before any touch: %r" % sounds(b))
+        tap(b, (384, 300))
+        b.wait_for("mandaporaTest.soundsStarted.includes('music 3.mp3')", 10,
+                   "the music 'music 3.mp3' to start after the first touch (started: %r)" % sounds(b))
+        wait_scene(b, "MainScreen", 20)
+        b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
+                   "the title's sound 'Mandapora_1.mp3' (started: %r)" % sounds(b))
+        time.sleep(2.5)
+        tap(b, SOUND_BUTTON)
+        time.sleep(0.5)
+        before_off = sounds(b)
+        log("sound switched off after: %r" % before_off)
+
+        # Each of these makes a sound with the switch on: the title's tune again, the play
+        # button's sparkle, the level button's tap, the salon's popup.
+        time.sleep(3.0)
+        tap(b, TITLE)
+        time.sleep(0.5)
+        tap(b, PLAY_BUTTON)
+        wait_scene(b, "LevelScreen", 20)
+        time.sleep(1.0)
+        tap(b, LEVEL_1_BUTTON)
+        wait_scene(b, "BoyBeardSalon", 20)
+        time.sleep(3.0)
+        late = sounds(b)[len(before_off):]
+        log("started with the switch off: %r" % late)
+        require(not late, "sounds started with the sound switch off: %r" % late)
+
+
+TESTS = {
+    "touch": test_touch,
+    "reload": test_reload,
+    "context-loss": test_context_loss,
+    "bands": test_bands,
+    "audio": test_audio,
+}
+
+
+def _terminated(_signum, _frame):
+    raise KeyboardInterrupt
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--root", default=os.path.join(SOURCE_DIR, "build", "web"),
+                        help="the built page's folder (default: build/web of the source tree)")
+    parser.add_argument("--timeout", type=float, default=600,
+                        help="seconds a script may run before the test fails")
+    parser.add_argument("--tolerance", type=float, default=2.0,
+                        help="mean channel difference two pictures may have and still be the same")
+    parser.add_argument("test", choices=["script"] + sorted(TESTS))
+    parser.add_argument("script", nargs="?", help="for 'script': the script's path on the page")
+    args = parser.parse_args()
+    # CTest's timeout and a Ctrl-C both end the test through its clean-up.
+    signal.signal(signal.SIGTERM, _terminated)
+    if args.test == "script" and not args.script:
+        parser.error("'script' needs the script's path, e.g. scripts/shell_level_map.txt")
+    try:
+        (test_script if args.test == "script" else TESTS[args.test])(args)
+    except WebTestError as e:
+        print("FAILED: %s" % e, flush=True)
+        return 1
+    except KeyboardInterrupt:
+        print("FAILED: interrupted", flush=True)
+        return 1
+    print("passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
