@@ -225,23 +225,29 @@ def test_touch(args):
         time.sleep(3)
         tap(b, PLAY_BUTTON)
         wait_scene(b, "LevelScreen", 20)
-        map_first = wait_still(b, 20, "the level map's first page")
+        # The clouds drift; the page's medallion around its level button holds still.
+        medallion = page_box(b, (LEVEL_1_BUTTON[0] - 200, LEVEL_1_BUTTON[1] + 190),
+                             (LEVEL_1_BUTTON[0] + 200, LEVEL_1_BUTTON[1] - 190))
+        time.sleep(1.5)
+        map_first = b.screenshot()
         save(map_first, "touch_map_first.png")
 
         drag(b, [(600, 300), (300, 300)])
-        map_second = wait_still(b, 20, "the level map after a swipe to the left")
+        time.sleep(1.5)
+        map_second = b.screenshot()
         save(map_second, "touch_map_second.png")
-        turned = compare(map_first, map_second)
-        log("swipe left: %.0f%% of the pixels changed" % (100 * turned.changed_fraction))
-        require(turned.changed_fraction > 0.3,
-                "a swipe to the left changed only %.1f%% of the map's pixels: the map did not move"
-                % (100 * turned.changed_fraction))
+        turned = compare(map_first.crop(medallion), map_second.crop(medallion))
+        log("swipe left, the medallion: %s" % turned)
+        require(turned.changed_fraction > 0.2,
+                "a swipe to the left left the level's medallion as it was (%s): the map did not move"
+                % turned)
         drag(b, [(200, 300), (500, 300)])
-        map_back = wait_still(b, 20, "the level map after a swipe back")
-        back = compare(map_first, map_back)
-        log("swipe back: mean difference %.2f from the first page" % back.mean_diff)
-        require(back.mean_diff < 2.0,
-                "a swipe back did not bring the first page back (mean difference %.2f)" % back.mean_diff)
+        time.sleep(1.5)
+        map_back = b.screenshot()
+        back = compare(map_first.crop(medallion), map_back.crop(medallion))
+        log("swipe back, the medallion: %s" % back)
+        require(back.close(args.tolerance),
+                "a swipe back did not bring the first page back (%s)" % back)
         require(b.evaluate("mandaporaTest.runningScene()") == "LevelScreen",
                 "the swipes left the level map")
 
@@ -252,43 +258,41 @@ def test_touch(args):
         tap(b, BEARD_3_CHOICE)
         time.sleep(0.6)
         tap(b, CONFIRM_BUTTON)
-        before = wait_still(b, 20, "the salon with the scissors on the panel")
-        time.sleep(1.5)
+        # The popup closes and the tool panel rises with the scissors.
+        time.sleep(3)
         before = wait_still(b, 20, "the salon with the scissors on the panel")
         save(before, "touch_salon_before.png")
 
-        x, y = design_to_page(b, SCISSORS_ON_PANEL)
-        b.touch("start", x, y)
-        for point in SCISSOR_CUTS:
+        path = [SCISSORS_ON_PANEL] + SCISSOR_CUTS
+        b.touch("start", *design_to_page(b, path[0]))
+        for point in path[1:]:
+            # One cut at most every 0.2 s.
             time.sleep(0.3)
             b.touch("move", *design_to_page(b, point))
         time.sleep(0.3)
-        b.touch("end", *design_to_page(b, SCISSOR_CUTS[-1]))
+        b.touch("end", *design_to_page(b, path[-1]))
         after = wait_still(b, 20, "the salon after four cuts")
         save(after, "touch_salon_after.png")
 
+        # Around the finger's path, the blades riding 80 points above it, with 120 points to spare.
+        xs, ys = [p[0] for p in path], [p[1] for p in path]
+        near = page_box(b, (min(xs) - 120, max(ys) + 80 + 120), (max(xs) + 120, min(ys) - 120))
         box = changed_box(before, after)
+        log("changed pixels within %r; the finger's surroundings %r" % (box, near))
         require(box is not None, "four scissor cuts changed no pixel of the salon")
-        # Where the finger went, with the blades riding 80 points above it, and some slack.
-        path = [design_to_page(b, p) for p in [SCISSORS_ON_PANEL] + SCISSOR_CUTS]
-        top = design_to_page(b, (0, max(p[1] for p in SCISSOR_CUTS) + 80 + 120))[1]
-        bottom = design_to_page(b, (0, SCISSORS_ON_PANEL[1] - 60))[1]
-        left = min(p[0] for p in path) - design_scale(b) * 120
-        right = max(p[0] for p in path) + design_scale(b) * 120
-        log("changed %r; the finger's surroundings (%.0f, %.0f, %.0f, %.0f)" % (box, left, top, right, bottom))
-        require(box[0] >= left and box[2] <= right and box[1] >= top and box[3] <= bottom,
-                "pixels changed at %r, far from the finger's path inside (%.0f, %.0f, %.0f, %.0f)"
-                % (box, left, top, right, bottom))
-        cut = compare(before.crop((int(left), int(top), int(right), int(bottom))),
-                      after.crop((int(left), int(top), int(right), int(bottom))))
+        require(box[0] >= near[0] and box[1] >= near[1] and box[2] <= near[2] and box[3] <= near[3],
+                "pixels changed within %r, beyond the finger's surroundings %r" % (box, near))
+        cut = compare(before.crop(near), after.crop(near))
         require(cut.changed_pixels >= 200,
-                "only %d pixels changed where the scissors cut: no hair fell" % cut.changed_pixels)
+                "only %d pixels changed where the scissors went: no hair fell" % cut.changed_pixels)
         require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
 
 
-def design_scale(b):
-    """CSS pixels per design point along x."""
-    return (design_to_page(b, (768, 0))[0] - design_to_page(b, (0, 0))[0]) / 768
+def page_box(b, top_left, bottom_right):
+    """The page's pixel box between two design points (y up), as PIL's (left, top, right, bottom)."""
+    x0, y0 = design_to_page(b, top_left)
+    x1, y1 = design_to_page(b, bottom_right)
+    return int(round(x0)), int(round(y0)), int(round(x1)), int(round(y1))
 
 
 def test_reload(args):
@@ -398,17 +402,49 @@ def test_bands(args):
                     % (name, spread, frame_spread))
 
 
+# Installed before the page's own scripts: every AudioContext made and every source started,
+# seen from the browser's side rather than through the page's own hook.
+AUDIO_WATCH = """(() => {
+    const contexts = [];
+    let starts = 0;
+    window.__webtestAudio = {states: () => contexts.map((c) => c.state), starts: () => starts};
+    if (window.AudioContext) {
+        const Base = window.AudioContext;
+        window.AudioContext = class extends Base {
+            constructor(...args) { super(...args); contexts.push(this); }
+        };
+    }
+    // A buffer source has a start of its own, over its base's.
+    for (const Node of [window.AudioScheduledSourceNode, window.AudioBufferSourceNode]) {
+        if (!Node || !Object.prototype.hasOwnProperty.call(Node.prototype, 'start')) continue;
+        const start = Node.prototype.start;
+        Node.prototype.start = function (...args) {
+            starts++;
+            return start.apply(this, args);
+        };
+    }
+})()"""
+
+
 def test_audio(args):
     """Web Audio starts the splash's music at the first touch, and nothing once sound is off."""
     with Session(args.root) as s:
         b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
         b.navigate(s.url())
         wait_started(b)
         wait_scene(b, "SplashScreen", 30)
-        log("before any touch: %r" % sounds(b))
+        states = b.evaluate("__webtestAudio.states()")
+        log("before any touch: contexts %r, sounds %r" % (states, sounds(b)))
+        # The browser's rule, without which this test would prove nothing about the first touch.
+        require("running" not in states, "an AudioContext runs before any touch: %r" % states)
+
         tap(b, (384, 300))
+        b.wait_for("__webtestAudio.states().includes('running')", 10,
+                   "an AudioContext to run after the first touch (states %r)"
+                   % b.evaluate("__webtestAudio.states()"))
         b.wait_for("mandaporaTest.soundsStarted.includes('music 3.mp3')", 10,
-                   "the music 'music 3.mp3' to start after the first touch (started: %r)" % sounds(b))
+                   "the music 'music 3.mp3' to start (started: %r)" % sounds(b))
         wait_scene(b, "MainScreen", 20)
         b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
                    "the title's sound 'Mandapora_1.mp3' (started: %r)" % sounds(b))
@@ -416,7 +452,8 @@ def test_audio(args):
         tap(b, SOUND_BUTTON)
         time.sleep(0.5)
         before_off = sounds(b)
-        log("sound switched off after: %r" % before_off)
+        starts_off = b.evaluate("__webtestAudio.starts()")
+        log("sound switched off after: %r (%d sources started)" % (before_off, starts_off))
 
         # Each of these makes a sound with the switch on: the title's tune again, the play
         # button's sparkle, the level button's tap, the salon's popup.
@@ -430,8 +467,10 @@ def test_audio(args):
         wait_scene(b, "BoyBeardSalon", 20)
         time.sleep(3.0)
         late = sounds(b)[len(before_off):]
-        log("started with the switch off: %r" % late)
+        late_starts = b.evaluate("__webtestAudio.starts()") - starts_off
+        log("with the switch off: %r in the hook, %d sources started" % (late, late_starts))
         require(not late, "sounds started with the sound switch off: %r" % late)
+        require(late_starts == 0, "%d Web Audio sources started with the sound switch off" % late_starts)
 
 
 TESTS = {
