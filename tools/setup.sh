@@ -4,6 +4,9 @@
 #   tools/setup.sh run [ARGS...]   starts the game (desktop window)
 #   tools/setup.sh test            runs every test (CTest)
 #   tools/setup.sh build           only builds
+#   tools/setup.sh web-build       also builds the page into build/web/ (emcc; docs/web.md)
+#   tools/setup.sh web             builds the page and serves it on http://127.0.0.1:8080/
+# "test" builds the page too, for the browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,18 +22,34 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
+# The page: Debian's emscripten, acorn for its JS optimiser, stb_image for pictures.
+WEB_PACKAGES=(emscripten node-acorn libstb-dev python3-cairo)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "setup: installing ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        as_root apt-get update -q
+        as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
     fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "setup: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    as_root apt-get update -q
-    as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
-fi
+}
+
+# The page goes into build/web/; ninja rebuilds only what changed.
+build_web() {
+    install_missing "${WEB_PACKAGES[@]}"
+    NODE_PATH="$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")"
+    export NODE_PATH
+    if [ ! -f build/web-obj/build.ninja ]; then cmake --preset web; fi
+    cmake --build --preset web
+}
+
+install_missing "${PACKAGES[@]}"
 
 # The asset generator brings its own list of packages.
 if [ -f tools/assetgen/install-deps.sh ]; then
@@ -46,12 +65,21 @@ case "${1:-build}" in
         exec ./build/default/mandapora "$@"
         ;;
     test)
+        build_web
         ctest --preset default -j "$(nproc)"
         ;;
     build)
         ;;
+    web-build)
+        build_web
+        ;;
+    web)
+        build_web
+        echo "setup: the page is at http://127.0.0.1:8080/ (Ctrl-C stops it)"
+        exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
+        ;;
     *)
-        echo "usage: tools/setup.sh [build|run [ARGS...]|test]" >&2
+        echo "usage: tools/setup.sh [build|run [ARGS...]|test|web-build|web]" >&2
         exit 2
         ;;
 esac

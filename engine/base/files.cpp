@@ -5,12 +5,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "engine/base/log.h"
 
 namespace eng {
 namespace {
+std::function<void()>& changeHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+void changed() {
+    if (changeHook()) changeHook()();
+}
 std::string& writableDir() {
     static std::string d;
     return d;
@@ -87,9 +95,16 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
         log("files: cannot write %s: %s", path.c_str(), std::strerror(err ? err : errno));
         std::remove(tmp.c_str());
     }
+    if (ok) changed();
     return ok;
 }
 
-bool Files::remove(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }
+bool Files::remove(const std::string& path) {
+    const bool ok = !path.empty() && std::remove(path.c_str()) == 0;
+    if (ok) changed();
+    return ok;
+}
+
+void Files::setChangeHook(std::function<void()> hook) { changeHook() = std::move(hook); }
 
 }  // namespace eng

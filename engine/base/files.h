@@ -2,6 +2,7 @@
 // The writable directory and the asset directory. Names from the game are fixed, but no name may
 // escape its directory: anything with a path separator or "..", or an empty name, is refused.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // False (and logged) when the directory is read-only or full.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
     static bool remove(const std::string& path);
+    // Runs after every file written or removed (the web page then copies the writable directory
+    // to the browser's storage).
+    static void setChangeHook(std::function<void()> hook);
 };
 
 }  // namespace eng

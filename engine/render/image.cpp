@@ -1,39 +1,12 @@
 #include "engine/render/image.h"
 
-#include <png.h>
-
-#include <csetjmp>
-#include <cstring>
+#include <algorithm>
 
 #include "engine/base/files.h"
+#include "engine/render/png/png_codec.h"
 
 namespace eng {
 namespace {
-struct ReadState {
-    const std::vector<uint8_t>* bytes;
-    size_t pos;
-};
-
-void readBytes(png_structp png, png_bytep out, png_size_t n) {
-    auto* s = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (s->pos + n > s->bytes->size()) png_error(png, "file is truncated");
-    std::memcpy(out, s->bytes->data() + s->pos, n);
-    s->pos += n;
-}
-
-void onError(png_structp png, png_const_charp msg) {
-    auto* err = static_cast<std::string*>(png_get_error_ptr(png));
-    if (err && err->empty()) *err = msg;
-    png_longjmp(png, 1);
-}
-void onWarning(png_structp, png_const_charp) {}
-
-void writeBytes(png_structp png, png_bytep data, png_size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + n);
-}
-void flushBytes(png_structp) {}
-
 void premultiply(std::vector<uint8_t>& pixels) {
     for (size_t i = 0; i < pixels.size(); i += 4) {
         const unsigned a = pixels[i + 3];
@@ -46,60 +19,15 @@ void premultiply(std::vector<uint8_t>& pixels) {
 bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error) {
     error.clear();
     out = Image{};
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        error = "not a PNG file";
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-    if (!png) {
-        error = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    ReadState state{&bytes, 0};
-    // Kept outside the setjmp scope so nothing is leaked by a longjmp.
+    int w = 0, h = 0;
     std::vector<uint8_t> pixels;
-    std::vector<png_bytep> rows;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!png::decode(bytes, w, h, pixels, error)) {
         if (error.empty()) error = "damaged PNG";
         return false;
     }
-    png_set_read_fn(png, &state, readBytes);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    png_read_info(png, info);
-    png_uint_32 w = 0, h = 0;
-    int depth = 0, colorType = 0, interlace = 0;
-    png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
-    // Checked before any pixel memory is allocated.
-    if (w == 0 || h == 0 || w > png_uint_32(kMaxImageSide) || h > png_uint_32(kMaxImageSide)) {
-        error = "picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    if (depth == 16) png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(w) * 4) {
-        error = "unsupported PNG layout";
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    pixels.resize(size_t(w) * h * 4);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + size_t(y) * w * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-
     premultiply(pixels);
-    out.width = int(w);
-    out.height = int(h);
+    out.width = w;
+    out.height = h;
     out.rgba = std::move(pixels);
     return true;
 }
@@ -125,28 +53,8 @@ bool savePNG(const Image& image, const std::string& path, Image* asRead) {
             straight[k] = a == 0 ? 0 : uint8_t(std::min(255u, (straight[k] * 255u + a / 2) / a));
         }
     }
-    std::string error;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
     std::vector<uint8_t> encoded;
-    std::vector<png_bytep> rows(size_t(image.height));
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &encoded, writeBytes, flushBytes);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // One cheap filter and fast compression: a few per cent in size for most of the time, so a
-    // saved photo reaches the gallery soon after the tap.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) rows[size_t(y)] = straight.data() + size_t(y) * size_t(image.width) * 4;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    if (!png::encode(straight, image.width, image.height, encoded)) return false;
     if (!Files::writeFileAtomic(path, encoded.data(), encoded.size())) return false;
     if (asRead) {
         premultiply(straight);

@@ -2,6 +2,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/threads.h"
 #include "engine/scene/stage.h"
 
 namespace eng {
@@ -24,11 +25,17 @@ PictureWriter::~PictureWriter() {
 
 void PictureWriter::save(Image image, std::string fullPath, std::function<void(bool)> done, Keep keep) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         kept_.erase(fullPath);
         ++pending_[fullPath];
         queue_.push_back({std::move(image), std::move(fullPath), std::move(done), keep});
+#if ENG_THREADS
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+#else
+        // No threads: written now, on the engine thread; its result still comes in a later frame.
+        writeNext(lock);
+        return;
+#endif
     }
     work_.notify_one();
 }
@@ -38,31 +45,34 @@ void PictureWriter::run() {
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-
-        Image asRead;
-        const bool written =
-            savePNG(job.image, job.path, job.keep == Keep::ForReading ? &asRead : nullptr);
-        // An older picture left at the path would pass for the new one.
-        if (!written && Files::exists(job.path) && !Files::remove(job.path))
-            log("picture writer: the old %s could not be removed either", job.path.c_str());
-
-        lock.lock();
-        // Kept only while no later save of the path waits: that one's pixels will be the file's.
-        const bool last = --pending_[job.path] == 0;
-        if (last) pending_.erase(job.path);
-        if (written && job.keep == Keep::ForReading && last) {
-            kept_[job.path] = {std::move(asRead), nullptr};
-            if (!stopping_) Stage::shared().post([this, path = job.path] { makeTexture(path); });
-        }
-        if (job.done && !stopping_) {
-            auto done = std::move(job.done);
-            Stage::shared().post([done = std::move(done), written] { done(written); });
-        }
-        finished_.notify_all();
+        writeNext(lock);
     }
+}
+
+void PictureWriter::writeNext(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+
+    Image asRead;
+    const bool written = savePNG(job.image, job.path, job.keep == Keep::ForReading ? &asRead : nullptr);
+    // An older picture left at the path would pass for the new one.
+    if (!written && Files::exists(job.path) && !Files::remove(job.path))
+        log("picture writer: the old %s could not be removed either", job.path.c_str());
+
+    lock.lock();
+    // Kept only while no later save of the path waits: that one's pixels will be the file's.
+    const bool last = --pending_[job.path] == 0;
+    if (last) pending_.erase(job.path);
+    if (written && job.keep == Keep::ForReading && last) {
+        kept_[job.path] = {std::move(asRead), nullptr};
+        if (!stopping_) Stage::shared().post([this, path = job.path] { makeTexture(path); });
+    }
+    if (job.done && !stopping_) {
+        auto done = std::move(job.done);
+        Stage::shared().post([done = std::move(done), written] { done(written); });
+    }
+    finished_.notify_all();
 }
 
 void PictureWriter::makeTexture(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // Saving a picture of the whole screen (the couple picture, the photo, the picture to share)
 // means encoding a PNG of a few megabytes: far more than a frame. The writer encodes and writes on
-// its own thread, in the order the saves were asked for, and tells the engine thread how each went.
+// its own thread (where there are no threads, at once on the engine thread), in the order the saves
+// were asked for, and tells the engine thread how each went in a later frame.
 // A file it wrote can be read back from the pixels it was written from, exactly as decoding the
 // file would give them; a read of a file still being written waits for the write.
 #include <condition_variable>
@@ -49,6 +50,8 @@ private:
         Keep keep = Keep::Nothing;
     };
     void run();
+    // Writes the first queued job with the lock let go, then posts its results.
+    void writeNext(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable work_, finished_;

@@ -11,6 +11,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/threads.h"
 #include "engine/render/picture_writer.h"
 
 namespace eng {
@@ -234,15 +235,19 @@ void TextureCache::releaseUnused() {
 
 // --- decoding ahead ---
 
+#if ENG_THREADS
 namespace {
 // Two decoders: a scene's pictures are ready in about half the time, and a phone keeps cores for
 // the game and the GL driver.
 constexpr int kWorkers = 2;
 }  // namespace
+#endif
 
 void TextureCache::startWorkers() {
+#if ENG_THREADS
     if (!workers_.empty()) return;
     for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { workerLoop(); });
+#endif
 }
 
 void TextureCache::workerLoop() {
@@ -250,32 +255,36 @@ void TextureCache::workerLoop() {
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        running_.insert(job.name);
-        lock.unlock();
-        Image img;
-        std::string error;
-        if (!job.members.empty()) {
-            std::vector<std::pair<std::string, Image>> members;
-            for (const auto& [name, path] : job.members) {
-                Image m;
-                if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
-            }
-            PackedPage packed = pack(std::move(members));
-            lock.lock();
-            running_.erase(job.name);
-            if (!stopping_ && job.generation == generation_) packed_[job.name] = std::move(packed);
-            done_.notify_all();
-            continue;
+        runJob(lock);
+    }
+}
+
+void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    running_.insert(job.name);
+    lock.unlock();
+    Image img;
+    std::string error;
+    if (!job.members.empty()) {
+        std::vector<std::pair<std::string, Image>> members;
+        for (const auto& [name, path] : job.members) {
+            Image m;
+            if (loadPNG(path, m, error)) members.emplace_back(name, std::move(m));
         }
-        // A file that cannot be read is left to get(), which logs it and shows the placeholder.
-        const bool ok = loadPNG(job.path, img, error);
+        PackedPage packed = pack(std::move(members));
         lock.lock();
         running_.erase(job.name);
-        if (ok && !stopping_ && job.generation == generation_) decoded_[job.name] = std::move(img);
+        if (!stopping_ && job.generation == generation_) packed_[job.name] = std::move(packed);
         done_.notify_all();
+        return;
     }
+    // A file that cannot be read is left to get(), which logs it and shows the placeholder.
+    const bool ok = loadPNG(job.path, img, error);
+    lock.lock();
+    running_.erase(job.name);
+    if (ok && !stopping_ && job.generation == generation_) decoded_[job.name] = std::move(img);
+    done_.notify_all();
 }
 
 void TextureCache::checkAssetDir() {
@@ -347,10 +356,9 @@ void TextureCache::queueWanted() {
 
 bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
     std::unique_lock lock(mutex_);
-    if (workers_.empty()) return false;
     // Queued but not started: this thread decodes it itself, the usual way.
     std::erase_if(queue_, [&](const Job& j) { return j.name == name; });
-    done_.wait(lock, [&] { return !running_.count(name); });
+    if (!workers_.empty()) done_.wait(lock, [&] { return !running_.count(name); });
     auto it = decoded_.find(name);
     if (it == decoded_.end()) return false;
     out = std::move(it->second);
@@ -361,7 +369,11 @@ bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
 std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount) {
     std::vector<std::shared_ptr<Texture>> out;
     checkAssetDir();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+#if !ENG_THREADS
+    // No workers: one decode a frame, on this thread.
+    if (!queue_.empty()) runJob(lock);
+#endif
     while (out.size() < maxCount && !packed_.empty()) {
         auto node = packed_.extract(packed_.begin());
         auto page = adoptPage(node.key(), std::move(node.mapped()));
@@ -398,6 +410,9 @@ size_t TextureCache::decodedBytes() const {
 
 void TextureCache::waitForDecodes() {
     std::unique_lock lock(mutex_);
+#if !ENG_THREADS
+    while (!queue_.empty()) runJob(lock);
+#endif
     done_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
 }
 

@@ -130,6 +130,9 @@ private:
     // Queues the wanted pictures not cached, decoded or being decoded yet.
     void queueWanted();
     void workerLoop();
+    // Takes the first queued job and runs it with the lock let go (a worker, or the engine
+    // thread where there are no threads).
+    void runJob(std::unique_lock<std::mutex>& lock);
     // A finished or running decode of name, taken out of the background queue (engine thread).
     bool takeFromWorkers(const std::string& name, Image& out);
 

@@ -197,6 +197,23 @@ void Stage::untrack(Node* node) {
     in.slot = -1;
 }
 
+void Stage::draw() {
+    auto& im = *impl_;
+    if (paused_ || !renderer_) return;
+    Renderer& r = *renderer_;
+    r.beginFrame(designSize_, view_ ? view_->frameSize() : designSize_);
+    if (im.scene) im.scene->visit(r, Affine::identity());
+    if (im.fading) {
+        const float half = im.fadeDuration / 2;
+        float alpha = im.pastMid ? 1 - (im.fadeElapsed - half) / half : im.fadeElapsed / half;
+        alpha = std::clamp(alpha, 0.0f, 1.0f);
+        Vertex cover[4];
+        makeQuad(cover, Affine::identity(), designSize_, false, false, {0, 0, 0}, int(alpha * 255 + 0.5f));
+        r.drawQuads(nullptr, BlendFunc::normal(), cover, 1);
+    }
+    r.endFrame();
+}
+
 void Stage::step(float dt) {
     auto& im = *impl_;
     ++frames_;
@@ -320,20 +337,7 @@ void Stage::step(float dt) {
     // The old scene is gone: its pictures that nothing else holds go with it.
     if (left) TextureCache::shared().releaseUnused();
 
-    if (!paused_ && renderer_) {
-        Renderer& r = *renderer_;
-        r.beginFrame(designSize_, view_ ? view_->frameSize() : designSize_);
-        if (im.scene) im.scene->visit(r, Affine::identity());
-        if (im.fading) {
-            const float half = im.fadeDuration / 2;
-            float alpha = im.pastMid ? 1 - (im.fadeElapsed - half) / half : im.fadeElapsed / half;
-            alpha = std::clamp(alpha, 0.0f, 1.0f);
-            Vertex cover[4];
-            makeQuad(cover, Affine::identity(), designSize_, false, false, {0, 0, 0}, int(alpha * 255 + 0.5f));
-            r.drawQuads(nullptr, BlendFunc::normal(), cover, 1);
-        }
-        r.endFrame();
-    }
+    draw();
 
     // Drop nodes with nothing left to step from the list, when some may have none.
     if (idle) {

@@ -88,6 +88,9 @@ public:
     bool hasEnded() const { return ended_; }
     // One frame of dt seconds.
     void step(float dt);
+    // Draws what the last frame drew, stepping nothing (a page holding still, a context just
+    // restored). Nothing while paused.
+    void draw();
     double time() const { return time_; }
     uint64_t frameCount() const { return frames_; }
 

@@ -37,6 +37,15 @@ double clockMs(clockid_t id) {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// This thread's CPU time. A page has one thread and no CPU clock: there its wall time serves.
+double threadCpuMs() {
+#if defined(__EMSCRIPTEN__)
+    return clockMs(CLOCK_MONOTONIC);
+#else
+    return clockMs(CLOCK_THREAD_CPUTIME_ID);
+#endif
+}
+
 std::string runningClass() {
     eng::Scene* s = eng::Stage::shared().runningScene();
     if (!s || s->children().empty()) return "-";
@@ -64,12 +73,16 @@ void step(float dt) {
         stage.step(dt);
         return;
     }
-    const double c0 = clockMs(CLOCK_THREAD_CPUTIME_ID), w0 = clockMs(CLOCK_MONOTONIC);
+    const double c0 = threadCpuMs(), w0 = clockMs(CLOCK_MONOTONIC);
     stage.step(dt);
-    const double c1 = clockMs(CLOCK_THREAD_CPUTIME_ID), w1 = clockMs(CLOCK_MONOTONIC);
+    const double c1 = threadCpuMs(), w1 = clockMs(CLOCK_MONOTONIC);
     const eng::Renderer* r = stage.renderer();
     frames_.push_back({c1 - c0, w1 - w0, clockMs(CLOCK_REALTIME), r ? r->drawCalls() : 0,
                        eng::TextureCache::shared().bytes() + eng::TextureCache::shared().decodedBytes(), runningClass()});
+#if defined(__EMSCRIPTEN__)
+    // A page cannot sleep: its scripted frames run back to back.
+    return;
+#endif
     const auto now = std::chrono::steady_clock::now();
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
     if (!paced_ || now > nextFrame_ + period) nextFrame_ = now;

@@ -267,16 +267,20 @@ bool ScriptDriver::parseLine(int line, const std::string& raw) {
 }
 
 int ScriptDriver::run() {
-    for (const Command& c : commands_) {
-        std::string failure;
-        if (!execute(c, failure)) {
-            message_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + failure;
-            std::cout.flush();
-            *err_ << message_ << std::endl;
-            return 1;
-        }
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (!runCommand(i)) return 1;
     }
     return 0;
+}
+
+bool ScriptDriver::runCommand(size_t index) {
+    const Command& c = commands_[index];
+    std::string failure;
+    if (execute(c, failure)) return true;
+    message_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + failure;
+    std::cout.flush();
+    *err_ << message_ << std::endl;
+    return false;
 }
 
 void ScriptDriver::frame() { frametimes::step(kFrame); }

@@ -23,6 +23,10 @@ public:
     bool parse(const std::string& text);
     // Runs every command on the engine's stage: 0, or 1 at the first failure.
     int run();
+    // One command at a time, for a host that must hand control back between them (the web page):
+    // false when it failed, its message printed as run() prints it.
+    size_t commandCount() const { return commands_.size(); }
+    bool runCommand(size_t index);
     const std::string& message() const { return message_; }
     // Where dump and state print (stdout by default) and where failures go (stderr).
     void setOutput(std::ostream* out, std::ostream* err);

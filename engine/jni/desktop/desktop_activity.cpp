@@ -61,6 +61,11 @@ std::string userPicturesDir() {
 
 // Runs the browser with the address as its one argument; nothing goes through a shell.
 bool spawnBrowser(const std::string& url) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no programs to start; the web activity opens a tab instead.
+    log("AppActivity: cannot start a browser from a page (%s)", url.c_str());
+    return false;
+#else
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -76,6 +81,7 @@ bool spawnBrowser(const std::string& url) {
         }
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace
@@ -111,8 +117,7 @@ bool DesktopActivity::callStatic(const std::string& classPath, const std::string
     } else if (method == "RateUs") {
         openPage("the store page", config_.rateUsURL);
     } else if (method == "openShare") {
-        std::string kept = keepPicture("imageNameToSave.png");
-        if (!kept.empty()) log("AppActivity: shared picture kept at %s", kept.c_str());
+        sharePicture();
     }
     // Adverts are logged, never shown; a rewarded video therefore never reports an outcome.
     return true;
@@ -122,12 +127,21 @@ bool DesktopActivity::callStaticString(const std::string& classPath, const std::
                                        const std::string& signature, const std::string& argument) {
     if (!known(classPath, method, signature, true)) return false;
     log("AppActivity.%s(%s)", method.c_str(), argument.c_str());
-    if (method == "saveToGallary") {
-        std::string kept = keepPicture(argument);
-        if (!kept.empty()) log("AppActivity: saved to the gallery as %s", kept.c_str());
-    }
+    if (method == "saveToGallary") saveToGallery(argument);
     return true;
 }
+
+void DesktopActivity::sharePicture() {
+    std::string kept = keepPicture("imageNameToSave.png");
+    if (!kept.empty()) log("AppActivity: shared picture kept at %s", kept.c_str());
+}
+
+void DesktopActivity::saveToGallery(const std::string& fileName) {
+    std::string kept = keepPicture(fileName);
+    if (!kept.empty()) log("AppActivity: saved to the gallery as %s", kept.c_str());
+}
+
+bool DesktopActivity::showPage(const std::string& url) { return spawnBrowser(url); }
 
 void DesktopActivity::openPage(const char* what, const std::string& url) {
     if (url.empty()) {
@@ -138,7 +152,7 @@ void DesktopActivity::openPage(const char* what, const std::string& url) {
         log("AppActivity: would open %s", url.c_str());
         return;
     }
-    if (spawnBrowser(url)) log("AppActivity: opened %s", url.c_str());
+    if (showPage(url)) log("AppActivity: opened %s", url.c_str());
 }
 
 std::string DesktopActivity::keepPicture(const std::string& fileName) {

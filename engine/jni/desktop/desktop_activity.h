@@ -27,6 +27,15 @@ public:
                           const std::string& argument) override;
     const DesktopActivityConfig& config() const { return config_; }
 
+protected:
+    // What the platform does; the web page overrides these (downloads, Web Share, new tabs).
+    // Opens an address outside the game; false (logged) when it could not.
+    virtual bool showPage(const std::string& url);
+    // "openShare": the picture in "imageNameToSave.png" goes to the share sheet.
+    virtual void sharePicture();
+    // "saveToGallary": a file of the writable directory goes to the gallery.
+    virtual void saveToGallery(const std::string& fileName);
+
 private:
     bool known(const std::string& classPath, const std::string& method, const std::string& signature,
                bool withString) const;

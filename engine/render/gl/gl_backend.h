@@ -38,6 +38,9 @@ public:
     // Headless: window frames are kept as a list of batches and drawn only when read back, so
     // scripted runs do not fill every frame in software. Canvases still draw at once.
     void setDeferredFrames(bool on) { deferFrames_ = on; }
+    // Draws a kept window frame into the window now (a page about to hand its canvas to the
+    // browser between scripted frames).
+    void drawPendingFrame();
 
 protected:
     // Frees every GL object; textures that still live are told to upload again.

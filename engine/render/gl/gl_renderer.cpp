@@ -499,6 +499,13 @@ void GLRenderer::drawDeferredFrame() {
     applyProjection(proj);
 }
 
+void GLRenderer::drawPendingFrame() {
+    makeCurrent();
+    if (!ready_) return;
+    flush();
+    if (framePending_ && !inFrame_) drawDeferredFrame();
+}
+
 bool GLRenderer::readFrame(Image& out) {
     makeCurrent();
     if (!ready_ || framePixels_.width <= 0 || framePixels_.height <= 0) return false;

@@ -1,0 +1,109 @@
+# The page: engine, game and the web host compiled by Debian's emcc into MP_WEB_OUT (build/web/):
+# index.html, mandapora.js, mandapora.wasm, mandapora.data (the assets), the manifest, the
+# service worker, the icons and the driver scripts. No emcc ports: nothing is downloaded.
+#
+#   cmake --preset web && cmake --build --preset web      (tools/setup.sh web-build does both)
+
+if(NOT MP_WEB_OUT)
+    set(MP_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web)
+endif()
+set(MP_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets CACHE PATH "The generated pictures and sounds (the native build makes them)")
+if(NOT EXISTS ${MP_ASSET_DIR})
+    message(FATAL_ERROR "no assets in ${MP_ASSET_DIR}: build the native `assets` target first (tools/setup.sh web-build does)")
+endif()
+
+# emcc's JS optimiser needs acorn, which Debian's node-acorn installs here.
+if(NOT MP_NODE_PATH)
+    set(MP_NODE_PATH /usr/share/nodejs)
+endif()
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${MP_NODE_PATH})
+
+# app/bridge.cpp names the JNI types of its exported entry points: the JDK's headers serve.
+set(MP_JNI_INCLUDE "")
+foreach(home $ENV{JAVA_HOME} /usr/lib/jvm/default-java /usr/lib/jvm/java-17-openjdk-amd64)
+    if(EXISTS ${home}/include/jni.h)
+        set(MP_JNI_INCLUDE ${home}/include ${home}/include/linux)
+        break()
+    endif()
+endforeach()
+if(NOT MP_JNI_INCLUDE)
+    find_program(MP_JAVAC javac REQUIRED)
+    file(REAL_PATH ${MP_JAVAC} MP_JAVAC_REAL)
+    get_filename_component(MP_JAVA_HOME ${MP_JAVAC_REAL} DIRECTORY)
+    get_filename_component(MP_JAVA_HOME ${MP_JAVA_HOME} DIRECTORY)
+    set(MP_JNI_INCLUDE ${MP_JAVA_HOME}/include ${MP_JAVA_HOME}/include/linux)
+endif()
+# stb_image from Debian's libstb-dev, seen alone (the rest of /usr/include is the host's libc).
+set(MP_STB_INCLUDE ${CMAKE_BINARY_DIR}/stb-include)
+file(MAKE_DIRECTORY ${MP_STB_INCLUDE})
+if(NOT EXISTS ${MP_STB_INCLUDE}/stb)
+    file(CREATE_LINK /usr/include/stb ${MP_STB_INCLUDE}/stb SYMBOLIC)
+endif()
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(MP_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+
+# Engine and game as they are, less the native-only backends (SDL2_mixer, the JVM, EGL, libpng).
+file(GLOB_RECURSE MP_LIB_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/engine/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp
+    ${CMAKE_SOURCE_DIR}/screens/*.cpp ${CMAKE_SOURCE_DIR}/activities/*.cpp)
+list(FILTER MP_LIB_SOURCES EXCLUDE REGEX "/audio/sdl/|/jni/jvm/|/gl/gl_headless\\.cpp$|/png/libpng_codec\\.cpp$")
+add_library(mandapora_web_lib STATIC ${MP_LIB_SOURCES})
+target_include_directories(mandapora_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(mandapora_web_lib SYSTEM PRIVATE ${MP_JNI_INCLUDE} ${MP_STB_INCLUDE})
+target_compile_options(mandapora_web_lib PRIVATE ${MP_WARNINGS})
+
+# The host: the web loop and events, plus the shared host code and the headless script driver.
+file(GLOB MP_WEB_HOST_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/hosts/host_common.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/headless/script_driver.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/headless/monkey.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/headless/frame_times.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/web/*.cpp)
+add_executable(mandapora ${MP_WEB_HOST_SOURCES})
+target_compile_options(mandapora PRIVATE ${MP_WARNINGS})
+# The whole archive: the game's scenes register themselves from static initialisers.
+target_link_libraries(mandapora PRIVATE -Wl,--whole-archive mandapora_web_lib -Wl,--no-whole-archive)
+target_include_directories(mandapora PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(mandapora PROPERTIES
+    SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${MP_WEB_OUT})
+
+set(MP_WEB_DIR ${CMAKE_SOURCE_DIR}/hosts/web)
+file(GLOB_RECURSE MP_ASSET_FILES CONFIGURE_DEPENDS ${MP_ASSET_DIR}/*)
+target_link_options(mandapora PRIVATE
+    -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lGL
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXIT_RUNTIME=0
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
+    --js-library ${MP_WEB_DIR}/web_library.js
+    --preload-file ${MP_ASSET_DIR}@/assets
+    --exclude-file "*/.assetgen.stamp")
+set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS ${MP_WEB_DIR}/web_library.js ${MP_ASSET_FILES})
+
+# The icons, drawn with Debian's pycairo as the asset generator draws.
+set(MP_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png)
+list(TRANSFORM MP_WEB_ICONS PREPEND ${MP_WEB_OUT}/ OUTPUT_VARIABLE MP_WEB_ICON_FILES)
+add_custom_command(
+    OUTPUT ${MP_WEB_ICON_FILES}
+    COMMAND /usr/bin/python3 ${MP_WEB_DIR}/icons.py ${MP_WEB_OUT}
+    DEPENDS ${MP_WEB_DIR}/icons.py
+    COMMENT "The page's icons"
+    VERBATIM)
+
+# The static files beside it; the service worker's cache is named after what it caches.
+file(GLOB MP_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.txt)
+file(GLOB MP_WEB_STATIC CONFIGURE_DEPENDS ${MP_WEB_DIR}/page/*)
+add_custom_command(
+    OUTPUT ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp
+    COMMAND ${CMAKE_COMMAND} -DPAGE_SRC=${MP_WEB_DIR}/page -DOUT=${MP_WEB_OUT}
+            "-DSCRIPTS=${MP_SCRIPTS}" "-DEXTRA=${MP_WEB_ICONS}" -P ${MP_WEB_DIR}/page.cmake
+    DEPENDS mandapora ${MP_WEB_STATIC} ${MP_SCRIPTS} ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES}
+    COMMENT "The page's static files and service worker"
+    VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp)

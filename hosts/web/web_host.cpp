@@ -1,0 +1,396 @@
+// The page: the game in a WebGL canvas that fills the browser window, stepped on
+// requestAnimationFrame. The first finger (or the mouse, while pressed) is the finger; Escape,
+// Backspace and the phone's back button are the back key; the page hidden or shown is background
+// and foreground; a lost WebGL context goes through the engine's lost-context path and the scene
+// is drawn again when the browser gives the context back.
+//
+// Script mode (?script=NAME&seed=N) runs a driver script as the headless host does, frames of
+// exactly 1/60 s, as many commands an animation frame as fit in a slice of time; then one line
+// "mandapora: script passed" or "mandapora: script failed". With &hold=1 the page then keeps
+// drawing the last frame without stepping the game. The page loads the writable directory from
+// IndexedDB, the script and "activity.cfg" before main runs (index.html).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/web/web_audio.h"
+#include "engine/base/application.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/input/input.h"
+#include "engine/jni/web/web_activity.h"
+#include "engine/render/gl/gl_backend.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/scene/stage.h"
+#include "hosts/headless/frame_times.h"
+#include "hosts/headless/script_driver.h"
+#include "hosts/host_common.h"
+
+extern "C" {
+void mp_page_set_status(const char* text);
+void mp_page_set_frames(double frames);
+int mp_page_query(const char* name, char* buf, int size);
+void mp_page_catch_back();
+void mp_store_sync();
+void mp_audio_set_hidden(int hidden);
+}
+
+namespace {
+
+using eng::Stage;
+
+constexpr const char* kCanvas = "#canvas";
+// Where index.html puts what it fetched before main.
+constexpr const char* kScriptCopy = "/page-script.txt";
+constexpr const char* kActivitySettings = "/activity.cfg";
+constexpr const char* kFrameTimes = "/frame-times.txt";
+// A script's commands run for this long an animation frame, then the page is drawn.
+constexpr double kSliceMs = 12;
+
+struct Page {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<eng::Renderer> renderer;
+    eng::GLRenderer* gl = nullptr;
+    bool contextLost = false;
+    double lastTime = -1;
+    double pixelRatio = 1;
+
+    std::unique_ptr<ScriptDriver> driver;
+    size_t nextCommand = 0;
+    bool scripted = false, hold = false, holding = false;
+
+    long finger = -1;  // the touch that is the finger, or -1
+    bool mouseDown = false;
+};
+
+Page page;
+
+bool query(const char* name, std::string& value) {
+    char buf[1024];
+    const int n = mp_page_query(name, buf, sizeof buf);
+    if (n < 0) return false;
+    value = buf;
+    return true;
+}
+
+// CSS pixels of the page to window pixels (the canvas's own).
+eng::Vec2 toWindow(double cssX, double cssY) {
+    return {float(cssX * page.pixelRatio), float(cssY * page.pixelRatio)};
+}
+
+void fitCanvas() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    page.pixelRatio = emscripten_get_device_pixel_ratio();
+    if (page.pixelRatio <= 0) page.pixelRatio = 1;
+    const int w = std::max(1, int(std::lround(cssW * page.pixelRatio)));
+    const int h = std::max(1, int(std::lround(cssH * page.pixelRatio)));
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    if (auto* view = Stage::shared().view()) view->setFrameSize({float(w), float(h)});
+}
+
+// --- events ---
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+    fitCanvas();
+    return EM_FALSE;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    auto& input = Stage::shared().input();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const eng::Vec2 at = toWindow(t.clientX, t.clientY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            // The first finger only: small hands land several.
+            if (page.finger >= 0 || page.mouseDown) continue;
+            page.finger = t.identifier;
+            input.touchDown(at);
+        } else if (t.identifier == page.finger) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                input.touchMove(at);
+            } else {
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) input.touchUp(at);
+                else input.touchCancel();
+                page.finger = -1;
+            }
+        }
+    }
+    // No scrolling, zooming or mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    auto& input = Stage::shared().input();
+    const eng::Vec2 at = toWindow(e->clientX, e->clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        if (page.finger >= 0 || page.mouseDown) return EM_TRUE;
+        page.mouseDown = true;
+        input.touchDown(at);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        // Pressed only: a mouse moving over the game touches nothing.
+        if (page.mouseDown) input.touchMove(at);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && page.mouseDown) {
+        page.mouseDown = false;
+        input.touchUp(at);
+    }
+    return EM_TRUE;
+}
+
+bool isBackKey(const EmscriptenKeyboardEvent* e) {
+    const std::string key = e->key;
+    return key == "Escape" || key == "Backspace";
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (!isBackKey(e)) return EM_FALSE;
+    auto& input = Stage::shared().input();
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+        if (!e->repeat) input.keyPressed(eng::KeyCode::Back);
+    } else {
+        input.keyReleased(eng::KeyCode::Back);
+    }
+    // Backspace would leave the page in some browsers.
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) {
+        page.finger = -1;
+        page.mouseDown = false;
+        enterBackground();
+        mp_audio_set_hidden(1);
+    } else {
+        mp_audio_set_hidden(0);
+        enterForeground();
+        page.lastTime = -1;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL onContextLost(int, const void*, void*) {
+    eng::log("web: the WebGL context was lost");
+    page.contextLost = true;
+    // Returning true keeps the page's claim on a context the browser may give back.
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    eng::log("web: the WebGL context is back; pictures and canvases are rebuilt");
+    page.contextLost = false;
+    emscripten_webgl_make_context_current(page.context);
+    if (page.renderer) page.renderer->loseContext();
+    Stage::shared().draw();
+    if (page.gl) page.gl->drawPendingFrame();
+    return EM_TRUE;
+}
+
+// --- the frame loop ---
+
+void finishScript(bool passed) {
+    page.scripted = false;
+    frametimes::finish();
+    if (page.gl) {
+        page.gl->drawPendingFrame();
+        page.gl->setDeferredFrames(false);
+    }
+    std::fflush(stderr);
+    std::printf("mandapora: script %s\n", passed ? "passed" : "failed");
+    std::fflush(stdout);
+    mp_page_set_status(passed ? "script passed" : "script failed");
+    page.holding = page.hold;
+    page.lastTime = -1;
+}
+
+void runScriptSlice() {
+    const double start = emscripten_get_now();
+    bool failed = false;
+    while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs) {
+        if (!page.driver->runCommand(page.nextCommand++)) {
+            failed = true;
+            break;
+        }
+    }
+    if (page.gl) page.gl->drawPendingFrame();
+    if (failed || page.nextCommand >= page.driver->commandCount()) finishScript(!failed);
+}
+
+EM_BOOL onFrame(double time, void*) {
+    auto& stage = Stage::shared();
+    if (page.contextLost) {
+        page.lastTime = -1;
+        return EM_TRUE;
+    }
+    if (page.scripted) {
+        runScriptSlice();
+    } else if (page.holding) {
+        stage.draw();
+    } else {
+        const double dt = page.lastTime < 0 ? stage.animationInterval() : (time - page.lastTime) / 1000.0;
+        // A tab that slept must not fast-forward the game.
+        stage.step(float(std::clamp(dt, 0.0, 0.1)));
+    }
+    page.lastTime = time;
+    mp_page_set_frames(double(stage.frameCount()));
+    if (stage.hasEnded()) {
+        // The exit popup's yes: a page cannot close itself, so it goes still.
+        eng::log("web: the game ended");
+        mp_page_set_status("ended");
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+bool makeContext() {
+    const eng::ContextAttributes& want = eng::View::contextAttributes();
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    // A screen shows no alpha: where the game erases, the page must not show through.
+    attrs.alpha = EM_FALSE;
+    attrs.depth = want.depth > 0;
+    attrs.stencil = want.stencil > 0;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    page.context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (page.context <= 0) {
+        eng::log("web: this browser gives no WebGL context (%d)", int(page.context));
+        return false;
+    }
+    emscripten_webgl_make_context_current(page.context);
+    return true;
+}
+
+void installEvents() {
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, onMouse);
+    // Moves and the release are followed outside the canvas too, as a finger would be.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
+    mp_page_catch_back();
+}
+
+// The launch the platform would run, as the desktop host does it: the context is made with the
+// game's attributes before the window's size goes to the view and launch finishes.
+bool launch() {
+    mandapora_app_init(nullptr);
+    eng::Application* app = eng::Application::instance();
+    if (!app) {
+        eng::log("web: the game made no application object");
+        return false;
+    }
+    app->initGLContextAttrs();
+    if (!makeContext()) return false;
+    page.renderer = eng::createGLRenderer();
+    if (!page.renderer) {
+        eng::log("web: the renderer could not be built; see the GL lines above");
+        return false;
+    }
+    page.gl = static_cast<eng::GLRenderer*>(page.renderer.get());
+    auto& stage = Stage::shared();
+    stage.setRenderer(page.renderer.get());
+    if (auto sound = eng::createWebAudio()) eng::setAudio(std::move(sound));
+    if (!stage.view()) stage.setView(std::make_unique<eng::View>("mandapora"));
+    fitCanvas();
+    if (page.scripted) {
+        // Scripted frames are drawn once a slice, just before the page shows them.
+        page.gl->setDeferredFrames(true);
+    }
+    if (!app->applicationDidFinishLaunching()) {
+        eng::log("web: the game did not finish launching");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// --- test hooks (index.html wraps them in window.mandaporaTest) ---
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mp_web_running_scene() {
+    static std::string name;
+    name.clear();
+    eng::Scene* s = Stage::shared().runningScene();
+    if (s) name = s->children().empty() ? s->className() : s->children().front()->className();
+    return name.c_str();
+}
+
+// A design point to CSS pixels of the canvas (index.html adds the canvas's place in the page).
+extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_design_to_css(double x, double y, int axis) {
+    const eng::Vec2 w = Stage::shared().designToWindow({float(x), float(y)});
+    return (axis == 0 ? w.x : w.y) / page.pixelRatio;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {
+    auto& input = Stage::shared().input();
+    input.keyPressed(eng::KeyCode::Back);
+    input.keyReleased(eng::KeyCode::Back);
+}
+
+int main() {
+    HostOptions options;
+    options.assetDir = "/assets";
+    options.dataDir = "/data";
+    options.program = "mandapora";
+    std::string value;
+    if (query("seed", value)) {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+        if (value.empty() || *end || seed > 0xffffffffULL) {
+            std::fprintf(stderr, "mandapora: seed wants an unsigned 32-bit number, got %s\n", value.c_str());
+        } else {
+            options.seed = uint32_t(seed);
+            options.seedGiven = true;
+        }
+    }
+    std::string scriptName;
+    page.scripted = query("script", scriptName) && !scriptName.empty();
+    page.hold = query("hold", value) && value != "0";
+
+    if (page.scripted) {
+        page.driver = std::make_unique<ScriptDriver>(scriptName);
+        if (!page.driver->load(kScriptCopy)) {
+            std::fprintf(stderr, "%s\n", page.driver->message().c_str());
+            std::printf("mandapora: script failed\n");
+            std::fflush(stdout);
+            mp_page_set_status("script failed");
+            return 0;
+        }
+    }
+    if (!prepareEngine(options)) {
+        mp_page_set_status("failed");
+        return 0;
+    }
+    eng::jni::installWebActivity(kActivitySettings);
+    // Every settings flush and picture written goes on to IndexedDB.
+    eng::Files::setChangeHook([] { mp_store_sync(); });
+    if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
+
+    if (!launch()) {
+        mp_page_set_status("failed");
+        return 0;
+    }
+    installEvents();
+    mp_page_set_status("running");
+    emscripten_request_animation_frame_loop(onFrame, nullptr);
+    return 0;
+}
