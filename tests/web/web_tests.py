@@ -130,12 +130,17 @@ def run_script(b, url, timeout):
     """Loads the page in script mode and checks that the script passed, with the console's word."""
     b.navigate(url)
     start = time.monotonic()
-    status, frames = wait_script_end(b, timeout)
-    lines = list(b.page.console)
+    try:
+        status, frames = wait_script_end(b, timeout)
+    finally:
+        # What the page said, also when it hung.
+        lines = list(b.page.console)
+        for line in lines:
+            log("  console: " + line)
     log("%s: %s after %d frames in %.1f s" % (url, status, frames, time.monotonic() - start))
-    for line in lines:
-        log("  console: " + line)
-    require(status == "script passed", "the script failed (status '%s')" % status)
+    script = url.split("script=", 1)[1].split("&", 1)[0]
+    failures = [line for line in lines if line.startswith(script + ":")]
+    require(status == "script passed", "the script failed: %s" % ("; ".join(failures) or status))
     require("mandapora: script passed" in lines, "the console has no line 'mandapora: script passed'")
     require("mandapora: script failed" not in lines, "the console says the script failed")
     require_no_exception(lines)
