@@ -99,6 +99,8 @@ class DevTools:
 
     def __init__(self, ws_url, timeout):
         self._ws = websocket.create_connection(ws_url, timeout=timeout, suppress_origin=True)
+        # The reader waits as long as the page is quiet; each command has its own limit.
+        self._ws.settimeout(None)
         self._timeout = timeout
         self._next_id = 0
         self._lock = threading.Lock()
@@ -306,14 +308,16 @@ class Browser:
         return result.get("result", {}).get("value")
 
     def wait_for(self, expression, timeout, what):
-        """Polls until the expression is truthy; its last value, or a WebTestError naming `what`."""
+        """Polls until the expression is truthy; its last value, or a WebTestError naming `what`
+        (a string, or a function giving one, asked when the time is up)."""
         deadline = time.monotonic() + timeout
         while True:
             value = self.evaluate(expression)
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise WebTestError("timed out after %.0f s waiting for %s" % (timeout, what))
+                raise WebTestError("timed out after %.0f s waiting for %s"
+                                   % (timeout, what() if callable(what) else what))
             time.sleep(0.1)
 
     def screenshot(self):

@@ -160,7 +160,7 @@ def design_to_page(b, point):
 
 def wait_scene(b, name, timeout):
     return b.wait_for("mandaporaTest.runningScene() === %r" % name, timeout,
-                      "the running scene to be %s (it is %s)"
+                      lambda: "the running scene to be %s (it is %s)"
                       % (name, b.evaluate("String(mandaporaTest.runningScene())")))
 
 
@@ -446,13 +446,13 @@ def test_audio(args):
 
         tap(b, (384, 300))
         b.wait_for("__webtestAudio.states().includes('running')", 10,
-                   "an AudioContext to run after the first touch (states %r)"
+                   lambda: "an AudioContext to run after the first touch (states %r)"
                    % b.evaluate("__webtestAudio.states()"))
         b.wait_for("mandaporaTest.soundsStarted.includes('music 3.mp3')", 10,
-                   "the music 'music 3.mp3' to start (started: %r)" % sounds(b))
+                   lambda: "the music 'music 3.mp3' to start (started: %r)" % sounds(b))
         wait_scene(b, "MainScreen", 20)
         b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
-                   "the title's sound 'Mandapora_1.mp3' (started: %r)" % sounds(b))
+                   lambda: "the title's sound 'Mandapora_1.mp3' (started: %r)" % sounds(b))
         time.sleep(2.5)
         tap(b, SOUND_BUTTON)
         time.sleep(0.5)
