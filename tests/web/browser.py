@@ -240,7 +240,11 @@ class Browser:
             args.insert(2, "--no-sandbox")
         self._log = open(os.path.join(self._profile, "chromium.log"), "wb")
         # A session of its own, so that the wrapper script and every child go with one signal.
-        self._proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self._log,
+        # Chromium leaves scratch folders in TMPDIR; inside the profile they go with it.
+        scratch = os.path.join(self._profile, "tmp")
+        os.mkdir(scratch)
+        env = dict(os.environ, TMPDIR=scratch)
+        self._proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self._log, env=env,
                                       stderr=subprocess.STDOUT, start_new_session=True,
                                       preexec_fn=_die_with_parent)
         port_file = os.path.join(self._profile, "DevToolsActivePort")
