@@ -215,6 +215,8 @@ void Stage::draw() {
 }
 
 void Stage::step(float dt) {
+    // An ended game runs nothing more, also where its host cannot stop at once (a page).
+    if (ended_) return;
     auto& im = *impl_;
     ++frames_;
     bool idle = false;

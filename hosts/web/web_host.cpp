@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/exit_popup.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
 #include "engine/base/application.h"
@@ -67,6 +68,7 @@ struct Page {
 
     long finger = -1;  // the touch that is the finger, or -1
     bool mouseDown = false;
+    int exitStatus = 0;  // what the game ended with (the exit popup's yes)
 };
 
 Page page;
@@ -213,13 +215,21 @@ void finishScript(bool passed) {
 void runScriptSlice() {
     const double start = emscripten_get_now();
     bool failed = false;
+    bool ended = false;
     while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs) {
         if (!page.driver->runCommand(page.nextCommand++)) {
             failed = true;
             break;
         }
+        // The game ended itself: as the headless host's process, the script stops there.
+        if ((ended = Stage::shared().hasEnded())) break;
     }
     if (page.gl) page.gl->drawPendingFrame();
+    if (ended) {
+        finishScript(!failed && page.exitStatus == 0);
+        page.holding = true;
+        return;
+    }
     if (failed || page.nextCommand >= page.driver->commandCount()) finishScript(!failed);
 }
 
@@ -240,10 +250,9 @@ EM_BOOL onFrame(double time, void*) {
     }
     page.lastTime = time;
     mp_page_set_frames(double(stage.frameCount()));
-    if (stage.hasEnded()) {
+    if (stage.hasEnded() && !page.scripted && !page.holding) {
         // The exit popup's yes: a page cannot close itself, so it goes still.
-        eng::log("web: the game ended");
-        mp_page_set_status("ended");
+        eng::log("web: the game ended (status %d); reload the page to play again", page.exitStatus);
         return EM_FALSE;
     }
     return EM_TRUE;
@@ -380,7 +389,9 @@ int main() {
         mp_page_set_status("failed");
         return 0;
     }
-    eng::jni::installWebActivity(kActivitySettings);
+    // A page cannot end its process: the game's end is noted, and the loop stops.
+    ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
+    eng::jni::installWebActivity(kActivitySettings, page.scripted);
     // Every settings flush and picture written goes on to IndexedDB.
     eng::Files::setChangeHook([] { mp_store_sync(); });
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);

@@ -117,7 +117,11 @@ bool DesktopActivity::callStatic(const std::string& classPath, const std::string
     } else if (method == "RateUs") {
         openPage("the store page", config_.rateUsURL);
     } else if (method == "openShare") {
-        sharePicture();
+        std::string kept = keepPicture("imageNameToSave.png");
+        if (!kept.empty()) {
+            log("AppActivity: shared picture kept at %s", kept.c_str());
+            pictureKept(kept, true);
+        }
     }
     // Adverts are logged, never shown; a rewarded video therefore never reports an outcome.
     return true;
@@ -127,18 +131,14 @@ bool DesktopActivity::callStaticString(const std::string& classPath, const std::
                                        const std::string& signature, const std::string& argument) {
     if (!known(classPath, method, signature, true)) return false;
     log("AppActivity.%s(%s)", method.c_str(), argument.c_str());
-    if (method == "saveToGallary") saveToGallery(argument);
+    if (method == "saveToGallary") {
+        std::string kept = keepPicture(argument);
+        if (!kept.empty()) {
+            log("AppActivity: saved to the gallery as %s", kept.c_str());
+            pictureKept(kept, false);
+        }
+    }
     return true;
-}
-
-void DesktopActivity::sharePicture() {
-    std::string kept = keepPicture("imageNameToSave.png");
-    if (!kept.empty()) log("AppActivity: shared picture kept at %s", kept.c_str());
-}
-
-void DesktopActivity::saveToGallery(const std::string& fileName) {
-    std::string kept = keepPicture(fileName);
-    if (!kept.empty()) log("AppActivity: saved to the gallery as %s", kept.c_str());
 }
 
 bool DesktopActivity::showPage(const std::string& url) { return spawnBrowser(url); }

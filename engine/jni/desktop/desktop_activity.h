@@ -28,13 +28,14 @@ public:
     const DesktopActivityConfig& config() const { return config_; }
 
 protected:
-    // What the platform does; the web page overrides these (downloads, Web Share, new tabs).
-    // Opens an address outside the game; false (logged) when it could not.
+    // What the platform does beyond this; the web page overrides both (new tabs, downloads and
+    // the share sheet). Opens an address outside the game; false (logged) when it could not.
     virtual bool showPage(const std::string& url);
-    // "openShare": the picture in "imageNameToSave.png" goes to the share sheet.
-    virtual void sharePicture();
-    // "saveToGallary": a file of the writable directory goes to the gallery.
-    virtual void saveToGallery(const std::string& fileName);
+    // A picture just kept in the pictures folder, for the gallery or for sharing.
+    virtual void pictureKept(const std::string& path, bool forSharing) {
+        (void)path;
+        (void)forSharing;
+    }
 
 private:
     bool known(const std::string& classPath, const std::string& method, const std::string& signature,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/base/files.h"
@@ -28,19 +29,6 @@ std::string friendlyName(const char* what) {
     return std::string("Mandapora ") + what + " " + stamp + ".png";
 }
 
-bool readPicture(const std::string& fileName, std::vector<uint8_t>& bytes) {
-    const std::string path = Files::writableFile(fileName);
-    if (path.empty()) {
-        log("AppActivity: refused file name \"%s\"", fileName.c_str());
-        return false;
-    }
-    if (!Files::readFile(path, bytes) || bytes.empty()) {
-        log("AppActivity: cannot read %s", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool WebActivity::showPage(const std::string& url) {
@@ -49,31 +37,29 @@ bool WebActivity::showPage(const std::string& url) {
     return false;
 }
 
-void WebActivity::sharePicture() {
+void WebActivity::pictureKept(const std::string& path, bool forSharing) {
+    if (scripted_) return;
     std::vector<uint8_t> bytes;
-    if (!readPicture("imageNameToSave.png", bytes)) return;
-    const std::string name = friendlyName("picture");
-    if (mp_page_share(bytes.data(), int(bytes.size()), name.c_str())) {
-        log("AppActivity: shared picture offered to the share sheet as %s", name.c_str());
+    if (!Files::readFile(path, bytes) || bytes.empty()) {
+        log("AppActivity: cannot read %s", path.c_str());
+        return;
+    }
+    const std::string name = friendlyName(forSharing ? "picture" : "photo");
+    if (forSharing && mp_page_share(bytes.data(), int(bytes.size()), name.c_str())) {
+        log("AppActivity: offered to the share sheet as %s", name.c_str());
         return;
     }
     mp_page_download(bytes.data(), int(bytes.size()), name.c_str());
-    log("AppActivity: shared picture kept at %s (downloaded)", name.c_str());
+    log("AppActivity: downloaded as %s", name.c_str());
 }
 
-void WebActivity::saveToGallery(const std::string& fileName) {
-    std::vector<uint8_t> bytes;
-    if (!readPicture(fileName, bytes)) return;
-    const std::string name = friendlyName("photo");
-    mp_page_download(bytes.data(), int(bytes.size()), name.c_str());
-    log("AppActivity: saved to the gallery as %s (downloaded)", name.c_str());
-}
-
-void installWebActivity(const std::string& settingsPath) {
+void installWebActivity(const std::string& settingsPath, bool scripted) {
     DesktopActivityConfig config;
-    config.openBrowser = true;
+    config.openBrowser = !scripted;
     readDesktopSettings(settingsPath, config);
-    setBackend(std::make_unique<WebActivity>(std::move(config)));
+    // In memory only: the browser's downloads are the gallery.
+    config.picturesDir = "/gallery/";
+    setBackend(std::make_unique<WebActivity>(std::move(config), scripted));
 }
 
 }  // namespace eng::jni
