@@ -367,44 +367,69 @@ def test_context_loss(args):
         require_no_exception(b.page.console)
 
 
+# Windows outside the frame's proportions (9:16 to 3:5), and where the frame must stand in each.
+BAND_CASES = [
+    # A laptop: the widest frame, 3:5, centred across.
+    ((1600, 900), (530, 0, 1070, 900)),
+    # A tall phone: the tallest, 9:16, centred down.
+    ((450, 1000), (0, 100, 450, 900)),
+]
+
+
+def bands_of(window, frame):
+    """The boxes round the frame: left and right, or above and below."""
+    w, h = window
+    l, t, r, b = frame
+    boxes = [("left", (0, 0, l, h)), ("right", (r, 0, w, h)), ("top", (0, 0, w, t)), ("bottom", (0, b, w, h))]
+    return [(name, box) for name, box in boxes if box[2] > box[0] and box[3] > box[1]]
+
+
 def test_bands(args):
-    """A 1600 x 900 page shows the 540 x 900 frame in the middle, calm bands either side."""
-    with Session(args.root, size=PHONE) as s:
-        b = s.browser
-        script = "webtest/title_held.txt"
-        run_script(b, s.url(script=script, hold=True), args.timeout)
-        alone = wait_still(b, 20, "the title at 540 x 900")
-        save(alone, "bands_540x900.png")
+    """A window of other proportions shows the frame centred, and calm bands round it."""
+    script = "webtest/title_held.txt"
+    for window, frame in BAND_CASES:
+        fw, fh = frame[2] - frame[0], frame[3] - frame[1]
+        with Session(args.root, size=(fw, fh)) as s:
+            b = s.browser
+            # The same held frame in a window of the frame's own size: what the frame must show.
+            run_script(b, s.url(script=script, hold=True), args.timeout)
+            alone = wait_still(b, 20, "the title at %d x %d" % (fw, fh))
+            save(alone, "bands_%dx%d.png" % (fw, fh))
 
-        b.set_size(1600, 900)
-        run_script(b, s.url(script=script, hold=True), args.timeout)
-        wide = wait_still(b, 20, "the title at 1600 x 900")
-        save(wide, "bands_1600x900.png")
-        require(wide.size == (1600, 900), "the screenshot is %dx%d, not 1600x900" % wide.size)
+            b.set_size(*window)
+            run_script(b, s.url(script=script, hold=True), args.timeout)
+            shown = wait_still(b, 20, "the title at %d x %d" % window)
+            save(shown, "bands_%dx%d.png" % window)
+            require(shown.size == window, "the screenshot is %dx%d, not %dx%d" % (shown.size + window))
 
-        corners = [design_to_page(b, (0, 0)), design_to_page(b, (768, 1024))]
-        log("design (0,0) -> %r, (768,1024) -> %r" % tuple(corners))
-        for (got, want) in zip(corners, [(530, 900), (1070, 0)]):
-            require(abs(got[0] - want[0]) < 1 and abs(got[1] - want[1]) < 1,
-                    "designToPage puts the frame's corner at %r, not %r" % (got, want))
+            corners = [design_to_page(b, (0, 0)), design_to_page(b, (768, 1024))]
+            log("%dx%d: design (0,0) -> %r, (768,1024) -> %r" % (window + tuple(corners)))
+            for got, want in zip(corners, [(frame[0], frame[3]), (frame[2], frame[1])]):
+                require(abs(got[0] - want[0]) < 1 and abs(got[1] - want[1]) < 1,
+                        "at %dx%d designToPage puts the frame's corner at %r, not %r"
+                        % (window + (got, want)))
 
-        framed = compare(alone, wide.crop((530, 0, 1070, 900)))
-        log("frame against the 540 x 900 page: %s" % framed)
-        require(framed.close(args.tolerance),
-                "the middle 540 x 900 of the wide page is not the game's frame: %s" % framed)
-        # One column further either way would bring a band into the frame, or cut the frame.
-        for shift in (-3, 3):
-            off = compare(alone, wide.crop((530 + shift, 0, 1070 + shift, 900)))
-            require(not off.close(args.tolerance),
-                    "the frame matches %d pixels off the middle too: the picture has no edge" % shift)
+            framed = compare(alone, shown.crop(frame))
+            log("%dx%d: the frame against the %dx%d page: %s" % (window + (fw, fh, framed)))
+            require(framed.close(args.tolerance),
+                    "at %dx%d the frame %r is not the game's picture: %s" % (window + (frame, framed)))
+            # Three pixels either way along the bands would take in a band or cut the picture.
+            across = (3, 0) if frame[0] > 0 else (0, 3)
+            for sign in (-1, 1):
+                dx, dy = sign * across[0], sign * across[1]
+                off = compare(alone, shown.crop((frame[0] + dx, frame[1] + dy, frame[2] + dx, frame[3] + dy)))
+                require(not off.close(args.tolerance),
+                        "at %dx%d the picture matches %d pixels off the frame too: it has no edge"
+                        % (window + (dx + dy,)))
 
-        frame_spread = luminance_spread(wide.crop((530, 0, 1070, 900)))
-        for name, box in (("left", (0, 0, 530, 900)), ("right", (1070, 0, 1600, 900))):
-            spread = luminance_spread(wide.crop(box))
-            log("%s band: luminance spread %.1f (the frame's: %.1f)" % (name, spread, frame_spread))
-            require(spread <= max(4.0, 0.5 * frame_spread),
-                    "the %s band is busy (luminance spread %.1f against the frame's %.1f)"
-                    % (name, spread, frame_spread))
+            frame_spread = luminance_spread(shown.crop(frame))
+            for name, box in bands_of(window, frame):
+                spread = luminance_spread(shown.crop(box))
+                log("%dx%d: %s band, luminance spread %.1f (the frame's %.1f)"
+                    % (window + (name, spread, frame_spread)))
+                require(spread <= max(4.0, 0.5 * frame_spread),
+                        "at %dx%d the %s band is busy (luminance spread %.1f against the frame's %.1f)"
+                        % (window + (name, spread, frame_spread)))
 
 
 # Installed before the page's own scripts: every AudioContext made and every source started,
