@@ -9,7 +9,7 @@ screenshots). A test prints what it did and exits 0 when every check held, 1 nam
 that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
-    web_tests.py --root build/web touch|reload|context-loss|bands|audio
+    web_tests.py --root build/web touch|reload|context-loss|bands|band-touch|audio
 """
 
 import argparse
@@ -432,6 +432,38 @@ def test_bands(args):
                         % (window + (name, spread, frame_spread)))
 
 
+def test_band_touch(args):
+    """In a 1600 x 900 window a touch in a band reaches nothing, not even the frame's edge."""
+    window, frame = BAND_CASES[0]
+    with Session(args.root, size=window) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        time.sleep(3)
+        corner = design_to_page(b, (0, 0))
+        require(abs(corner[0] - frame[0]) < 1 and abs(corner[1] - frame[3]) < 1,
+                "no frame: designToPage(0, 0) is %r, not %r" % (corner, (frame[0], frame[3])))
+        # The sound button touches the frame's left edge; its picture shows whether a touch got there.
+        button = page_box(b, (0, SOUND_BUTTON[1] + 40), (100, SOUND_BUTTON[1] - 40))
+        before = b.screenshot().crop(button)
+        y = design_to_page(b, SOUND_BUTTON)[1]
+        b.touch("start", frame[0] - 5, y)
+        time.sleep(0.05)
+        b.touch("end", frame[0] - 5, y)
+        time.sleep(1.0)
+        after_band = compare(before, b.screenshot().crop(button))
+        log("sound button after a tap in the band: %s" % after_band)
+        require(after_band.close(args.tolerance),
+                "a tap in the band, 5 pixels off the frame, reached the sound button (%s)" % after_band)
+        tap(b, SOUND_BUTTON)
+        time.sleep(1.0)
+        after_tap = compare(before, b.screenshot().crop(button))
+        log("sound button after a tap on it: %s" % after_tap)
+        require(not after_tap.close(args.tolerance),
+                "a tap on the sound button left its picture as it was (%s)" % after_tap)
+
+
 # Installed before the page's own scripts: every AudioContext made and every source started,
 # seen from the browser's side rather than through the page's own hook.
 AUDIO_WATCH = """(() => {
@@ -508,6 +540,7 @@ TESTS = {
     "reload": test_reload,
     "context-loss": test_context_loss,
     "bands": test_bands,
+    "band-touch": test_band_touch,
     "audio": test_audio,
 }
 
