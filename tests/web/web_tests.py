@@ -164,11 +164,14 @@ def wait_scene(b, name, timeout):
                       % (name, b.evaluate("String(mandaporaTest.runningScene())")))
 
 
-def tap(b, point, hold=0.05):
-    x, y = design_to_page(b, point)
+def tap_page(b, x, y, hold=0.05):
     b.touch("start", x, y)
     time.sleep(hold)
     b.touch("end", x, y)
+
+
+def tap(b, point):
+    tap_page(b, *design_to_page(b, point))
 
 
 def drag(b, points, steps=10, pause=1 / 60):
@@ -448,9 +451,7 @@ def test_band_touch(args):
         button = page_box(b, (0, SOUND_BUTTON[1] + 40), (100, SOUND_BUTTON[1] - 40))
         before = b.screenshot().crop(button)
         y = design_to_page(b, SOUND_BUTTON)[1]
-        b.touch("start", frame[0] - 5, y)
-        time.sleep(0.05)
-        b.touch("end", frame[0] - 5, y)
+        tap_page(b, frame[0] - 5, y)
         time.sleep(1.0)
         after_band = compare(before, b.screenshot().crop(button))
         log("sound button after a tap in the band: %s" % after_band)
