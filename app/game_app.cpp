@@ -59,6 +59,12 @@ bool GameApp::applicationDidFinishLaunching() {
     for (auto& ring : WhichRing)
         for (int& part : ring) part = 1;
 
+    // Sound turned off in an earlier run stays off: the music starts silent.
+    loadSoundSwitch();
+    if (Music != 1) {
+        eng::audio().setMusicVolume(kSilentVolume);
+        eng::audio().setEffectsVolume(kSilentVolume);
+    }
     eng::audio().playMusic("music 3.mp3", true);
     // From the splash on, each scene's successors are decoded in the background.
     installPicturePrefetch();
@@ -86,7 +92,7 @@ extern "C" __attribute__((visibility("default"))) void mandapora_app_init(void* 
     __android_log_print(ANDROID_LOG_DEBUG, "main", "%s", __func__);
 #else
     // Where there is no Android log, the line goes to the debug log in logcat's form.
-    eng::log("D/main: %s", __func__);
+    eng::logDetail("D/main: %s", __func__);
 #endif
     // The one application object; it lives until the process ends.
     if (!eng::Application::instance()) new GameApp();

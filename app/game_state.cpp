@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/base/registry.h"
+#include "engine/base/settings.h"
 
 int Music = 1;
 unsigned int SFX = 0;
@@ -21,6 +22,21 @@ const char* AppActivityClassName = "org/korvel/cpp/AppActivity";
 
 static_assert(std::is_same_v<int, int32_t> && std::is_same_v<unsigned int, uint32_t>,
               "the driver sees the state as 32-bit cells");
+
+namespace {
+constexpr const char* kSoundKey = "Music";
+}
+
+void loadSoundSwitch() {
+    const auto& settings = eng::Settings::shared();
+    if (settings.has(kSoundKey)) Music = settings.getBool(kSoundKey, true) ? 1 : 0;
+}
+
+void saveSoundSwitch() {
+    auto& settings = eng::Settings::shared();
+    settings.setBool(kSoundKey, Music == 1);
+    settings.flush();
+}
 
 void resetChoicesForTitle() {
     whichLevel = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // What outlives a scene: the player's choices, the level played last, the sound switch and the
-// advert bookkeeping. Never written to disk.
+// advert bookkeeping. Only the sound switch is written to disk (a player who turned the sound off
+// expects it off next time); the rest lives as long as the process.
 #include <cstdint>
 
 extern int Music;                // 1 on, 0 off
@@ -16,6 +17,11 @@ extern bool isIphone5;           // tall-screen layout
 extern bool isAdRequested;       // an interstitial was requested and not yet shown
 extern int AdCTR;                // camera-scene exits since the last interstitial shown for them
 extern const char* AppActivityClassName;
+
+// The sound switch in the settings store, under "Music" (true on). Launch reads it when the store
+// holds it (else Music keeps its value); the title screen's sound button writes it.
+void loadSoundSwitch();
+void saveSoundSwitch();
 
 // The title screen's reset: level 1, every dress-up category back to picture 1, no beard.
 void resetChoicesForTitle();

@@ -59,7 +59,7 @@ inline void launch(bool keepPictures = true) {
     eng::setAudio(std::make_unique<eng::RecordingAudio>());
     stage.setRenderer(&renderer());
     auto view = std::make_unique<eng::View>("bench");
-    view->setFrameSize({768, 1024});
+    view->setWindowSize({768, 1024});
     stage.setView(std::move(view));
     eng::jni::installDesktopActivity(true);
     mandapora_app_init(nullptr);

@@ -52,7 +52,8 @@ void buildBusyScene(Renderer& renderer) {
     Stage& stage = Stage::shared();
     stage.reset();
     if (!stage.view()) stage.setView(std::make_unique<View>("bench"));
-    stage.view()->setFrameSize({float(kW), float(kH)});
+    stage.view()->setFillsWindow(true);
+    stage.view()->setWindowSize({float(kW), float(kH)});
     stage.setDesignSize({float(kW), float(kH)});
     stage.setRenderer(&renderer);
     seedRandom(1);

@@ -22,11 +22,16 @@
 #ifndef MP_DEFAULT_ASSET_DIR
 #define MP_DEFAULT_ASSET_DIR ""
 #endif
+#ifndef MP_VERSION
+#error "the build defines MP_VERSION"
+#endif
 
 const char* const kHostUsage =
-    "usage: mandapora [--size WxH] [--landscape] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
+    "usage: mandapora [--size WxH] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N] [--verbose]\n"
     "       mandapora --headless --script FILE [--size WxH] [--data-dir DIR] [--assets DIR] [--seed N]\n"
-    "                 [--frame-times FILE]\n";
+    "                 [--frame-times FILE] [--verbose]\n"
+    "       mandapora --version | --help\n";
+const char* const kHostVersion = MP_VERSION;
 
 namespace {
 bool parseUInt(const std::string& s, uint64_t max, uint64_t& out) {
@@ -60,8 +65,22 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
     out = HostOptions{};
     out.program = argc > 0 ? argv[0] : "mandapora";
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+        std::string a = argv[i];
+        // --name=value is --name value.
+        std::string inlineValue;
+        bool hasInline = false;
+        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasInline = true;
+        }
+        bool valueTaken = false;
         auto value = [&](std::string& v) {
+            valueTaken = true;
+            if (hasInline) {
+                v = inlineValue;
+                return true;
+            }
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -74,6 +93,10 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--frame-times") {
@@ -94,8 +117,6 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             out.width = int(w);
             out.height = int(h);
             out.sizeGiven = true;
-        } else if (a == "--landscape") {
-            out.landscape = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
         } else if (a == "--seed") {
@@ -111,12 +132,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
             error = "unknown option " + a;
             return false;
         }
+        if (hasInline && !valueTaken) {
+            error = a + " takes no value";
+            return false;
+        }
     }
-    if (out.landscape && !out.sizeGiven) {
-        out.width = 1024;
-        out.height = 768;
-    }
-    if (out.headless && out.script.empty() && !out.help) {
+    if (out.headless && out.script.empty() && !out.help && !out.version) {
         error = "--headless needs --script FILE";
         return false;
     }
@@ -169,7 +190,7 @@ bool launchApplication(const HostOptions& o) {
     app->initGLContextAttrs();
     auto& stage = eng::Stage::shared();
     if (!stage.view()) stage.setView(std::make_unique<eng::View>("mandapora"));
-    stage.view()->setFrameSize({float(o.width), float(o.height)});
+    stage.view()->setWindowSize({float(o.width), float(o.height)});
     if (!app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "mandapora: the game did not finish launching\n");
         return false;

@@ -7,10 +7,11 @@
 struct HostOptions {
     bool headless = false;
     bool help = false;
+    bool version = false;            // --version: print "mandapora <version>" and stop
+    bool verbose = false;            // --verbose: print the log's details too
     std::string script;
     int width = 768, height = 1024;  // window pixels
     bool sizeGiven = false;          // --size; else the desktop window fits the screen
-    bool landscape = false;          // --landscape: 1024 x 768 unless --size says otherwise
     bool fullscreen = false;         // --fullscreen (desktop)
     std::string dataDir;             // empty: the user's data directory
     std::string assetDir;            // empty: next to the program
@@ -21,8 +22,10 @@ struct HostOptions {
 };
 
 extern const char* const kHostUsage;
+extern const char* const kHostVersion;
 
-// False with a reason for an unknown option or a bad value.
+// False with a reason for an unknown option or a bad value. Options with a value take it as the
+// next argument or after '=' (--size 600x1000, --size=600x1000).
 bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& error);
 // Asset and writable directories, the settings store, the random seed. False after printing one
 // clear message when the asset directory is missing or the data directory cannot be created.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/render/picture_writer.h"
 #include "hosts/desktop/desktop_host.h"
 #include "hosts/headless/headless_host.h"
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
         std::fputs(kHostUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("mandapora %s\n", kHostVersion);
+        return 0;
+    }
+    eng::setLogVerbose(options.verbose);
     const int status = options.headless ? runHeadlessHost(options) : runDesktopHost(options);
     // A photo saved in the last frames is still being written: finish it before exiting.
     eng::PictureWriter::shared().waitIdle();

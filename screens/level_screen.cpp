@@ -174,7 +174,7 @@ void LevelScreen::touchEnded(const eng::Touch& touch) {
                 eng::log("LevelScreen: level %d scene %s is not in this build", i, name);
         }
     }
-    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
+    eng::logDetail("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
 }
 
 void LevelScreen::keyReleased(eng::KeyCode key) {

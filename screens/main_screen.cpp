@@ -192,6 +192,7 @@ void MainScreen::toggleSound() {
     }
     eng::audio().setMusicVolume(volume);
     eng::audio().setEffectsVolume(volume);
+    saveSoundSwitch();
     soundButton->setPicture(soundPicture(Music));
 }
 
@@ -199,7 +200,7 @@ void MainScreen::touchMoved(const eng::Touch& touch) { touchPoint = convertToNod
 
 void MainScreen::touchEnded(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
-    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
+    eng::logDetail("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
 }
 
 void MainScreen::keyReleased(eng::KeyCode key) {

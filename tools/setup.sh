@@ -51,10 +51,10 @@ build_web() {
 
 install_missing "${PACKAGES[@]}"
 
-# The asset generator brings its own list of packages.
-if [ -f tools/assetgen/install-deps.sh ]; then
-    bash tools/assetgen/install-deps.sh </dev/null
-fi
+# The asset generator and the browser tests bring their own lists of packages.
+for deps in tools/assetgen/install-deps.sh tests/web/install-deps.sh; do
+    if [ -f "$deps" ]; then bash "$deps" </dev/null; fi
+done
 
 cmake --preset default
 cmake --build build/default

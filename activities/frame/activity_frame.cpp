@@ -171,7 +171,7 @@ void ActivityFrame::touchEnded(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     onTouchEnded(touchPoint);
     const eng::Vec2 logged = touchPoint + values_.touchLogOffset;
-    eng::log("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, logged.x, logged.y);
+    eng::logDetail("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, logged.x, logged.y);
 }
 
 void ActivityFrame::keyReleased(eng::KeyCode key) {

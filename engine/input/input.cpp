@@ -35,6 +35,10 @@ InputDispatcher::InputDispatcher() : impl_(std::make_unique<Impl>()) {}
 InputDispatcher::~InputDispatcher() = default;
 
 void InputDispatcher::touchDown(Vec2 px, int id) {
+    // A finger that lands in a band round the frame is not the game's: nothing of it is queued,
+    // so its moves and lift find no touch down.
+    const View* view = Stage::shared().view();
+    if (view && !view->frameContains(px)) return;
     impl_->push({Impl::Kind::Down, Stage::shared().windowToDesign(px), id, KeyCode::Other});
 }
 void InputDispatcher::touchMove(Vec2 px, int id) {

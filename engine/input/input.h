@@ -57,6 +57,8 @@ private:
 };
 
 // Owned by the stage. Hosts feed it window pixels (y down); the stage delivers at its input step.
+// Pixels become design points through the view's frame: a touch that begins in a band round the
+// frame is ignored; one that began in the frame and moves into a band goes on at the frame's edge.
 class InputDispatcher {
 public:
     // id tells fingers apart; while one is down, the others are ignored.

@@ -29,7 +29,7 @@ public:
     Recorder(Renderer& real, std::vector<Canvas::Record>& out) : real_(real), out_(out) {}
     const char* backendName() const override { return real_.backendName(); }
     bool hasPixels() const override { return real_.hasPixels(); }
-    void beginFrame(Size, Size) override {}
+    void beginFrame(const WindowFrame&) override {}
     void endFrame() override {}
     void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* v, size_t n) override {
         if (n == 0) return;

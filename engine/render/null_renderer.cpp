@@ -4,8 +4,8 @@
 
 namespace eng {
 
-void NullRenderer::beginFrame(Size design, Size) {
-    bounds_ = design;
+void NullRenderer::beginFrame(const WindowFrame& frame) {
+    bounds_ = frame.design;
     boundsStack_.clear();
     drawCalls_ = quads_ = 0;
     batchOpen_ = false;

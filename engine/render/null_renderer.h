@@ -10,7 +10,7 @@ class NullRenderer : public Renderer {
 public:
     const char* backendName() const override { return "null"; }
     bool hasPixels() const override { return false; }
-    void beginFrame(Size design, Size windowPixels) override;
+    void beginFrame(const WindowFrame& frame) override;
     void endFrame() override;
     void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) override;
     void flush() override;

@@ -21,6 +21,14 @@ struct Vertex {
     float r, g, b, a;
 };
 
+// What a window frame is drawn into. frame is in window pixels, origin top left, y down.
+struct WindowFrame {
+    Size design;
+    Size window;
+    Rect frame;
+    Color3B bands{0, 0, 0};
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -28,8 +36,9 @@ public:
     // Whether pixels really exist (screenshots, canvas read-back).
     virtual bool hasPixels() const = 0;
 
-    // A frame for the window: the design area covers the whole window (exact fit).
-    virtual void beginFrame(Size design, Size windowPixels) = 0;
+    // A frame for the window: the design area stretched over frame.frame (exact fit), the bands
+    // round it filled with their colour.
+    virtual void beginFrame(const WindowFrame& frame) = 0;
     virtual void endFrame() = 0;
 
     // Quads of 4 vertices each, in the order lower-left, lower-right, upper-left, upper-right.

@@ -16,11 +16,36 @@
 
 namespace eng {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
+Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) { takeAverage(); }
 
 void Texture::replaceImage(Image image) {
     image_ = std::move(image);
     ++version;
+    takeAverage();
+}
+
+void Texture::takeAverage() {
+    const Image& im = image_;
+    hasAverage_ = !im.empty() && im.rgba.size() >= size_t(im.width) * size_t(im.height) * 4;
+    if (!hasAverage_) return;
+    // 32 x 32 samples whatever the size: a full-window picture costs a microsecond.
+    constexpr int kGrid = 32;
+    double sum[4] = {0, 0, 0, 0};
+    for (int gy = 0; gy < kGrid; ++gy) {
+        const int y = (2 * gy + 1) * im.height / (2 * kGrid);
+        for (int gx = 0; gx < kGrid; ++gx) {
+            const int x = (2 * gx + 1) * im.width / (2 * kGrid);
+            const uint8_t* p = &im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4];
+            for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+    }
+    // Premultiplied sums over the summed alpha: the mean colour of what is painted.
+    if (sum[3] <= 0) {
+        average_ = {0, 0, 0};
+        return;
+    }
+    auto channel = [&](int c) { return uint8_t(std::clamp(sum[c] * 255.0 / sum[3] + 0.5, 0.0, 255.0)); };
+    average_ = {channel(0), channel(1), channel(2)};
 }
 
 void Texture::dropPixels() {

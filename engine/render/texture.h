@@ -32,6 +32,12 @@ public:
     const Image& image() const { return image_; }
     void replaceImage(Image image);
     bool isPlaceholder() const { return placeholder_; }
+    // The picture's mean colour (opaque parts weigh most), taken from a sparse grid of its pixels
+    // when they arrive; false for a picture with no pixels of its own (a canvas, a page member).
+    bool averageColour(Color3B& out) const {
+        out = average_;
+        return hasAverage_;
+    }
     void setPlaceholder(bool p) { placeholder_ = p; }
 
     // Backend handle (GL texture name), managed by the renderer; 0 when not uploaded.
@@ -71,9 +77,13 @@ public:
     const Texture* drawTexture() const { return page_ ? page_.get() : this; }
 
 private:
+    void takeAverage();
+
     Image image_;
     std::string name_;
     bool placeholder_ = false;
+    Color3B average_{0, 0, 0};
+    bool hasAverage_ = false;
     bool reloadable_ = false, dropped_ = false;
     std::function<bool(Image&)> remake_;
     std::shared_ptr<Texture> page_;

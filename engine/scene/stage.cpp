@@ -1,6 +1,7 @@
 #include "engine/scene/stage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "engine/base/log.h"
@@ -17,6 +18,27 @@ ContextAttributes& contextAttrs() {
     return a;
 }
 }  // namespace
+
+Rect View::portraitFrame(Size window) {
+    const float w = window.width, h = window.height;
+    if (w <= 0 || h <= 0) return {0, 0, std::max(w, 0.0f), std::max(h, 0.0f)};
+    float fw = w, fh = h;
+    if (w > h * kWidestFrame) fw = std::round(h * kWidestFrame);
+    else if (w < h * kTallestFrame) fh = std::round(w / kTallestFrame);
+    return {std::floor((w - fw) / 2), std::floor((h - fh) / 2), fw, fh};
+}
+
+Rect View::frameRect() const {
+    return fillsWindow_ ? Rect(0, 0, windowSize_.width, windowSize_.height) : portraitFrame(windowSize_);
+}
+
+bool View::frameContains(Vec2 px) const { return frameRect().containsPoint(px); }
+
+Vec2 View::clampToFrame(Vec2 px) const {
+    const Rect f = frameRect();
+    return {std::clamp(px.x, f.minX(), std::max(f.minX(), f.maxX())),
+            std::clamp(px.y, f.minY(), std::max(f.minY(), f.maxY()))};
+}
 
 void View::setContextAttributes(const ContextAttributes& a) { contextAttrs() = a; }
 const ContextAttributes& View::contextAttributes() { return contextAttrs(); }
@@ -91,16 +113,64 @@ void Stage::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
 
 void Stage::setDesignSize(Size points) { designSize_ = points; }
 
+namespace {
+// Without a view the window is the design area, one pixel a point.
+Rect frameOf(const View* view, Size design) { return view ? view->frameRect() : Rect(0, 0, design.width, design.height); }
+}  // namespace
+
 Vec2 Stage::windowToDesign(Vec2 px) const {
-    const Size f = view_ ? view_->frameSize() : designSize_;
-    if (f.width <= 0 || f.height <= 0) return px;
-    return {px.x * designSize_.width / f.width, (f.height - px.y) * designSize_.height / f.height};
+    const Rect f = frameOf(view_.get(), designSize_);
+    if (f.empty()) return px;
+    if (view_) px = view_->clampToFrame(px);
+    return {(px.x - f.minX()) * designSize_.width / f.size.width,
+            (f.maxY() - px.y) * designSize_.height / f.size.height};
 }
 
 Vec2 Stage::designToWindow(Vec2 pt) const {
-    const Size f = view_ ? view_->frameSize() : designSize_;
+    const Rect f = frameOf(view_.get(), designSize_);
     if (designSize_.width <= 0 || designSize_.height <= 0) return pt;
-    return {pt.x * f.width / designSize_.width, f.height - pt.y * f.height / designSize_.height};
+    return {f.minX() + pt.x * f.size.width / designSize_.width, f.maxY() - pt.y * f.size.height / designSize_.height};
+}
+
+namespace {
+// The colour of what a subtree draws first: a picture's mean colour or a colour layer's colour.
+// Backgrounds are drawn first, so for a scene this is its backdrop.
+bool firstColour(const Node* n, Color3B& out) {
+    if (!n->isVisible()) return false;
+    const auto& kids = n->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
+        if (firstColour(kids[i].get(), out)) return true;
+    if (n->opacity() > 0) {
+        if (auto* sprite = dynamic_cast<const Sprite*>(n)) {
+            if (sprite->texture() && sprite->texture()->averageColour(out)) return true;
+        } else if (dynamic_cast<const ColorLayer*>(n)) {
+            out = n->color();
+            return true;
+        }
+    }
+    for (; i < kids.size(); ++i)
+        if (firstColour(kids[i].get(), out)) return true;
+    return false;
+}
+
+// How far the fade's black cover is drawn now, 0 to 1.
+float coverOf(bool fading, bool pastMid, float elapsed, float duration) {
+    if (!fading) return 0;
+    const float half = duration / 2;
+    const float alpha = pastMid ? 1 - (elapsed - half) / half : elapsed / half;
+    return std::clamp(alpha, 0.0f, 1.0f);
+}
+}  // namespace
+
+Color3B Stage::bandColour() const {
+    const auto& im = *impl_;
+    Color3B c{0, 0, 0};
+    if (!im.scene || !firstColour(im.scene.get(), c)) return {0, 0, 0};
+    // Dimmed, so the frame reads as the picture; and under the fade's cover like the frame.
+    const float k = kBandBrightness * (1 - coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration));
+    auto dim = [k](uint8_t v) { return uint8_t(std::lround(float(v) * k)); };
+    return {dim(c.r), dim(c.g), dim(c.b)};
 }
 
 // --- scenes ---
@@ -201,12 +271,15 @@ void Stage::draw() {
     auto& im = *impl_;
     if (paused_ || !renderer_) return;
     Renderer& r = *renderer_;
-    r.beginFrame(designSize_, view_ ? view_->frameSize() : designSize_);
+    WindowFrame frame;
+    frame.design = designSize_;
+    frame.frame = frameOf(view_.get(), designSize_);
+    frame.window = view_ ? view_->windowSize() : designSize_;
+    frame.bands = bandColour();
+    r.beginFrame(frame);
     if (im.scene) im.scene->visit(r, Affine::identity());
     if (im.fading) {
-        const float half = im.fadeDuration / 2;
-        float alpha = im.pastMid ? 1 - (im.fadeElapsed - half) / half : im.fadeElapsed / half;
-        alpha = std::clamp(alpha, 0.0f, 1.0f);
+        const float alpha = coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration);
         Vertex cover[4];
         makeQuad(cover, Affine::identity(), designSize_, false, false, {0, 0, 0}, int(alpha * 255 + 0.5f));
         r.drawQuads(nullptr, BlendFunc::normal(), cover, 1);

@@ -24,19 +24,46 @@ struct ContextAttributes {
 };
 
 // The platform's drawing view; the application creates one if the host has not.
+//
+// The presentation frame: every layout is portrait, so the game is shown in a portrait frame
+// whose proportions are the window's, clamped between 9:16 and 3:5 (width : height). A window
+// in that range is the frame; any other gets the largest frame of the nearest proportion,
+// centred, and the rest of the window (the bands) is filled with a calm colour. The design area
+// is stretched over the frame, each axis separately; the game reads the frame's size as its
+// window's, so no window shape chooses the landscape design area. Hosts set the window size and
+// nothing else; the stage draws into the frame and takes touches through it (Stage below).
 class View {
 public:
     explicit View(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
-    // Window size in pixels.
-    Size frameSize() const { return frameSize_; }
-    void setFrameSize(Size s) { frameSize_ = s; }
+
+    // The whole drawable, in pixels.
+    Size windowSize() const { return windowSize_; }
+    void setWindowSize(Size pixels) { windowSize_ = pixels; }
+    // The frame in window pixels: origin at the window's top left, y down, whole pixels.
+    Rect frameRect() const;
+    // The frame's size: what the game takes for the window's size.
+    Size frameSize() const { return frameRect().size; }
+    // Whether a window pixel lies in the frame (edges included); the nearest pixel of the frame.
+    bool frameContains(Vec2 windowPixels) const;
+    Vec2 clampToFrame(Vec2 windowPixels) const;
+    // The rule itself, for a window of any size.
+    static Rect portraitFrame(Size window);
+    static constexpr float kWidestFrame = 3.0f / 5, kTallestFrame = 9.0f / 16;
+
+    // The frame is the whole window instead, whatever its shape: how a host presenting the
+    // landscape design area would show it. No host does; tests of the engine at arbitrary sizes
+    // and of the game's landscape layouts use it.
+    void setFillsWindow(bool on) { fillsWindow_ = on; }
+    bool fillsWindow() const { return fillsWindow_; }
+
     static void setContextAttributes(const ContextAttributes& a);
     static const ContextAttributes& contextAttributes();
 
 private:
     std::string name_;
-    Size frameSize_{768, 1024};
+    Size windowSize_{768, 1024};
+    bool fillsWindow_ = false;
 };
 
 class Stage {
@@ -48,13 +75,19 @@ public:
     // --- view and design area ---
     View* view() const { return view_.get(); }
     void setView(std::unique_ptr<View> view);
-    // Exact fit: each axis of the design area is stretched separately over the window.
+    // Exact fit: each axis of the design area is stretched separately over the view's frame.
     void setDesignSize(Size points);
     // The design area in points ("window" for the game: 768 x 1024 or 1024 x 768).
     Size winSize() const { return designSize_; }
-    // Window pixels (y down) to design points (y up).
+    // Window pixels (y down) to design points (y up), through the frame; a pixel in a band
+    // counts as the nearest pixel of the frame's edge.
     Vec2 windowToDesign(Vec2 pixels) const;
+    // Design points to window pixels (not clamped).
     Vec2 designToWindow(Vec2 points) const;
+    // The colour of the bands round the frame now: the mean colour of the running scene's
+    // backdrop (what it draws first), dimmed, and darkened with the fade's cover.
+    Color3B bandColour() const;
+    static constexpr float kBandBrightness = 0.55f;
     void setDisplayStats(bool on) { displayStats_ = on; }
     void setProjection2D() { projection2D_ = true; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }

@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/audio/audio.h"
@@ -28,8 +31,8 @@ void initialSize(const HostOptions& options, int& w, int& h) {
         h = options.height;
         return;
     }
-    w = options.landscape ? kPortraitH : kPortraitW;
-    h = options.landscape ? kPortraitW : kPortraitH;
+    w = kPortraitW;
+    h = kPortraitH;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         // Leave room for the title bar.
@@ -53,12 +56,32 @@ struct Window {
 }  // namespace
 
 int runDesktopHost(const HostOptions& options) {
-    if (!prepareEngine(options)) return 1;
+    // A window nobody can see is no use: without a display, stop at once and say so.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "mandapora: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "--headless --script FILE runs without one\n");
+        return 1;
+    }
     // GLES through EGL, where Mesa and real drivers alike offer it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("Desktop: cannot start the video system: %s", SDL_GetError());
+        std::fprintf(stderr, "mandapora: cannot reach the display: %s\n", SDL_GetError());
+        return 1;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "mandapora: SDL's %s video driver shows no window; --headless --script FILE runs without one\n",
+                     driver);
+        SDL_Quit();
+        return 1;
+    }
+    if (!prepareEngine(options)) {
+        SDL_Quit();
         return 1;
     }
 
@@ -99,13 +122,13 @@ int runDesktopHost(const HostOptions& options) {
             win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         }
         if (!win.window) {
-            log("Desktop: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+            std::fprintf(stderr, "mandapora: cannot open a %dx%d window: %s\n", w, h, SDL_GetError());
             SDL_Quit();
             return 1;
         }
         win.context = SDL_GL_CreateContext(win.window);
         if (!win.context) {
-            log("Desktop: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+            std::fprintf(stderr, "mandapora: cannot make an OpenGL ES 2 context: %s\n", SDL_GetError());
             return 1;
         }
         SDL_GL_MakeCurrent(win.window, win.context);
@@ -131,7 +154,7 @@ int runDesktopHost(const HostOptions& options) {
         // The same launch order as the headless host: start hook and attributes above, then the
         // view's frame size, then launch finished.
         if (!stage.view()) stage.setView(std::make_unique<View>("mandapora"));
-        stage.view()->setFrameSize({float(dw), float(dh)});
+        stage.view()->setWindowSize({float(dw), float(dh)});
         stage.setRenderer(renderer.get());
         if (!app->applicationDidFinishLaunching()) {
             log("Desktop: the game did not finish launching");
@@ -147,7 +170,7 @@ int runDesktopHost(const HostOptions& options) {
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
             events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
-            stage.view()->setFrameSize({float(dw), float(dh)});
+            stage.view()->setWindowSize({float(dw), float(dh)});
         };
         measure();
 

@@ -82,8 +82,8 @@ private:
         auto& stage = Stage::shared();
         eng::Renderer* renderer = stage.renderer();
         HostOptions options;
-        options.width = int(stage.view()->frameSize().width);
-        options.height = int(stage.view()->frameSize().height);
+        options.width = int(stage.view()->windowSize().width);
+        options.height = int(stage.view()->windowSize().height);
         stage.reset();
         exitRequested = false;
         lastScene_ = nullptr;

@@ -67,6 +67,7 @@ target_compile_options(mandapora PRIVATE ${MP_WARNINGS})
 # The whole archive: the game's scenes register themselves from static initialisers.
 target_link_libraries(mandapora PRIVATE -Wl,--whole-archive mandapora_web_lib -Wl,--no-whole-archive)
 target_include_directories(mandapora PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(mandapora PRIVATE MP_VERSION="${PROJECT_VERSION}")
 set_target_properties(mandapora PROPERTIES
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${MP_WEB_OUT})

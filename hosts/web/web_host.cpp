@@ -94,7 +94,7 @@ void fitCanvas() {
     const int w = std::max(1, int(std::lround(cssW * page.pixelRatio)));
     const int h = std::max(1, int(std::lround(cssH * page.pixelRatio)));
     emscripten_set_canvas_element_size(kCanvas, w, h);
-    if (auto* view = Stage::shared().view()) view->setFrameSize({float(w), float(h)});
+    if (auto* view = Stage::shared().view()) view->setWindowSize({float(w), float(h)});
 }
 
 // --- events ---

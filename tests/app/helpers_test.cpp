@@ -221,7 +221,7 @@ TEST_F(Helpers, OnlyTheRingExchangeCelebratesWithPetals) {
 }
 
 TEST_F(Helpers, LandscapeCelebrationStaysInsideTheWideScreen) {
-    launch(1024, 768);
+    launch(1024, 768, true);
     auto bare = eng::Scene::create();
     root = eng::Layer::create();
     bare->addChild(root);

@@ -23,34 +23,48 @@ class Launch : public GameFixture {};
 
 struct WindowCase {
     int width, height;
+    bool fillsWindow;
     float designWidth, designHeight;
+    eng::Rect frame;  // window pixels, y down
 };
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
-
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.fillsWindow ? " whole window" : "");
+}
 
 class LaunchWindow : public GameFixture, public ::testing::WithParamInterface<WindowCase> {};
 
-TEST_P(LaunchWindow, DesignAreaFollowsTheWindowShapeAndFillsItExactly) {
+TEST_P(LaunchWindow, DesignAreaFillsThePresentationFrameExactly) {
     const auto c = GetParam();
-    launch(c.width, c.height);
+    launch(c.width, c.height, c.fillsWindow);
     auto& stage = eng::Stage::shared();
     EXPECT_EQ(stage.winSize(), eng::Size(c.designWidth, c.designHeight));
-    // Exact fit: the design area's corners are the window's corners, whatever its aspect.
+    const eng::Rect f = stage.view()->frameRect();
+    EXPECT_EQ(f.origin, c.frame.origin);
+    EXPECT_EQ(f.size, c.frame.size);
+    // Exact fit: the design area's corners are the frame's corners.
     eng::Vec2 topRight = stage.designToWindow({c.designWidth, c.designHeight});
-    EXPECT_NEAR(topRight.x, float(c.width), 1e-3);
-    EXPECT_NEAR(topRight.y, 0.0f, 1e-3);
+    EXPECT_NEAR(topRight.x, c.frame.maxX(), 1e-3);
+    EXPECT_NEAR(topRight.y, c.frame.minY(), 1e-3);
     eng::Vec2 lowerLeft = stage.designToWindow({0, 0});
-    EXPECT_NEAR(lowerLeft.x, 0.0f, 1e-3);
-    EXPECT_NEAR(lowerLeft.y, float(c.height), 1e-3);
+    EXPECT_NEAR(lowerLeft.x, c.frame.minX(), 1e-3);
+    EXPECT_NEAR(lowerLeft.y, c.frame.maxY(), 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LaunchWindow,
-                         ::testing::Values(WindowCase{768, 1024, 768, 1024},   // portrait
-                                           WindowCase{900, 900, 768, 1024},    // square counts as portrait
-                                           WindowCase{1024, 768, 1024, 768},   // landscape
-                                           WindowCase{2400, 1080, 1024, 768},  // wide phone: stretched
-                                           WindowCase{1081, 1080, 1024, 768},  // barely wider
-                                           WindowCase{600, 1300, 768, 1024}));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LaunchWindow,
+    ::testing::Values(WindowCase{600, 1000, false, 768, 1024, {0, 0, 600, 1000}},        // 3:5, filled
+                      WindowCase{1080, 1920, false, 768, 1024, {0, 0, 1080, 1920}},      // 9:16, filled
+                      WindowCase{720, 1230, false, 768, 1024, {0, 0, 720, 1230}},       // between: filled
+                      WindowCase{768, 1024, false, 768, 1024, {77, 0, 614, 1024}},       // 3:4: bands
+                      WindowCase{900, 900, false, 768, 1024, {180, 0, 540, 900}},        // square
+                      WindowCase{1024, 768, false, 768, 1024, {281, 0, 461, 768}},       // landscape
+                      WindowCase{2400, 1080, false, 768, 1024, {876, 0, 648, 1080}},     // wide phone
+                      WindowCase{600, 1300, false, 768, 1024, {0, 116, 600, 1067}},      // taller than 9:16
+                      // The game over the whole window still keys its landscape layouts on the
+                      // window's shape, as before.
+                      WindowCase{900, 900, true, 768, 1024, {0, 0, 900, 900}},
+                      WindowCase{1024, 768, true, 1024, 768, {0, 0, 1024, 768}},
+                      WindowCase{1081, 1080, true, 1024, 768, {0, 0, 1081, 1080}}));
 
 TEST_F(Launch, StartHookLogsItsNameAndTheSplashRunsFirst) {
     EXPECT_TRUE(logged("mandapora_app_init"));

@@ -75,7 +75,9 @@ TEST_F(RingTest, OneTapOnEachPanelButtonCompletesTheRing) {
 
 TEST_F(RingTest, PanelButtonCanBeTakenWhileStillSliding) {
     auto& ring = enter<RingDecoration>();
-    wait(1.5f);
+    // The third button is in the window by now, 0.1 s short of the end of its slide: a finger
+    // can only reach what the window shows.
+    wait(1.8f);
     ring.registerTouch();  // listeners early, to reach the buttons mid-slide
     ASSERT_GT(ring.panelTools[2]->numberOfRunningActions(), 0);
     tap(*ring.panelTools[2]);

@@ -140,7 +140,7 @@ TEST_F(InputTest, BackgroundCancelsATouchInProgress) {
 }
 
 TEST_F(InputTest, WindowPixelsMapToDesignPointsPerAxis) {
-    Stage::shared().view()->setFrameSize({384, 2048});
+    Stage::shared().view()->setWindowSize({384, 2048});
     Touch got;
     auto l = TouchListener::create();
     l->onBegan = [&](const Touch& t) {

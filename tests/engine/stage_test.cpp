@@ -145,7 +145,7 @@ TEST_F(StageTest, PauseStopsTimersActionsAndDrawingAndResumeContinues) {
     step(15);
     EXPECT_EQ(renderer.quads(), 1);
     stage().pause();
-    renderer.beginFrame({}, {});
+    renderer.beginFrame({});
     renderer.endFrame();  // forget the last frame's count
     step(60);
     EXPECT_NEAR(sprite->x(), 15, 1e-3);

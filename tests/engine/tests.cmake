@@ -10,7 +10,7 @@ function(mp_host_test name exit match)
     string(REPLACE ";" "\\;" match_escaped "${match}")
     add_test(NAME host_${name}
         COMMAND ${CMAKE_COMMAND} "-DCMD=$<TARGET_FILE:mandapora>;${ARGN}" -DEXIT=${exit} "-DMATCH=${match}"
-                -P ${CMAKE_CURRENT_LIST_DIR}/run_host.cmake)
+                ${MP_HOST_EXTRA} -P ${CMAKE_CURRENT_LIST_DIR}/run_host.cmake)
     set_tests_properties(host_${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
@@ -32,3 +32,27 @@ mp_host_test(uncreatable_data_dir 1 "cannot create the data directory"
 mp_host_test(bad_option 2 "unknown option --wobble" --wobble)
 mp_host_test(bad_seed 2 "--seed wants an unsigned 32-bit number" --headless --script ${MP_HOST_CASES}/ok.txt --seed -4)
 mp_host_test(bad_size 2 "--size wants WxH" --headless --script ${MP_HOST_CASES}/ok.txt --size 100by100)
+
+# The command line: --version on stdout, nothing unasked there, details only with --verbose.
+file(WRITE ${MP_HOST_CASES}/chatty.txt "wait 4.2\ntap 384 900\nexpect log pos[0]=Vec2(\ngo LevelScreen\nwait 0.3\nexpect log AppActivity.requestNewInterstitial()\n")
+set(MP_HOST_EXTRA "-DSTDOUT=^mandapora ${PROJECT_VERSION}\n$")
+mp_host_test(version 0 "" --version)
+set(MP_HOST_EXTRA "-DSTDOUT=^$" "-DNOMATCH=pos\\[|AppActivity.requestNewInterstitial|D/main")
+mp_host_test(quiet_by_default 0 ""
+    --headless --script ${MP_HOST_CASES}/chatty.txt --assets ${MP_ASSET_DIR} --data-dir=${MP_HOST_CASES}/quiet-data --size=300x500)
+set(MP_HOST_EXTRA "-DSTDOUT=^$")
+mp_host_test(verbose_prints_details 0 "pos\\[0\\]=Vec2.*AppActivity.requestNewInterstitial\\(\\)"
+    --headless --script ${MP_HOST_CASES}/chatty.txt --assets ${MP_ASSET_DIR} --data-dir ${MP_HOST_CASES}/verbose-data --verbose)
+unset(MP_HOST_EXTRA)
+mp_host_test(flag_with_a_value 2 "--verbose takes no value" --headless --script ${MP_HOST_CASES}/ok.txt --verbose=yes)
+mp_host_test(landscape_is_gone 2 "unknown option --landscape" --landscape)
+
+# No display: one message and exit 1 at once, never a game running where nobody sees it.
+function(mp_no_display_test name match)
+    add_test(NAME host_${name}
+        COMMAND ${CMAKE_COMMAND} "-DCMD=${CMAKE_COMMAND};-E;env;${ARGN};$<TARGET_FILE:mandapora>;--data-dir;${MP_HOST_CASES}/nodisplay-data"
+                -DEXIT=1 "-DMATCH=${match}" "-DSTDOUT=^$" -P ${CMAKE_CURRENT_LIST_DIR}/run_host.cmake)
+endfunction()
+mp_no_display_test(no_display "^mandapora: no display to open a window on[^\n]*\n$" --unset=DISPLAY --unset=WAYLAND_DISPLAY)
+mp_no_display_test(invisible_video_driver "mandapora: SDL's offscreen video driver shows no window"
+    DISPLAY=:77 --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)

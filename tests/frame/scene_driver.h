@@ -36,7 +36,9 @@ protected:
         auto& stage = eng::Stage::shared();
         stage.reset();
         auto view = std::make_unique<eng::View>("tests");
-        view->setFrameSize(design);
+        // Scenes at either design size, landscape included: the window is the design area.
+        view->setFillsWindow(true);
+        view->setWindowSize(design);
         stage.setView(std::move(view));
         stage.setDesignSize(design);
         stage.setRenderer(&renderer_);

@@ -1,5 +1,6 @@
 # Monkeys: random play through every scene, in a small window (the design area is the same; the
-# GL work is a sixteenth). Crashes and sanitizer reports fail them.
+# GL work is a sixteenth). Crashes and sanitizer reports fail them. The "landscape" one plays in a
+# wide window, through the portrait frame with bands either side.
 set(MP_MONKEY_ENV "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 add_test(NAME reliability_monkey
     COMMAND mandapora --headless --script ${CMAKE_CURRENT_LIST_DIR}/monkey.txt --assets ${MP_ASSET_DIR}

@@ -80,7 +80,7 @@ TEST_F(DesktopInput, LeftMouseIsTheOneTouchInDesignPoints) {
 }
 
 TEST_F(DesktopInput, HighDensityWindowsScaleMouseUnitsToPixels) {
-    Stage::shared().view()->setFrameSize({1536, 2048});
+    Stage::shared().view()->setWindowSize({1536, 2048});
     events.pixelsPerUnitX = events.pixelsPerUnitY = 2;
     mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
     mouse(SDL_MOUSEBUTTONUP, 100, 200);

@@ -20,8 +20,8 @@ class CapturingRenderer : public NullRenderer {
 public:
     std::vector<Vertex> vertices;
     int calls = 0;
-    void beginFrame(Size design, Size window) override {
-        NullRenderer::beginFrame(design, window);
+    void beginFrame(const eng::WindowFrame& frame) override {
+        NullRenderer::beginFrame(frame);
         vertices.clear();
         calls = 0;
     }

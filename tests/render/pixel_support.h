@@ -84,7 +84,8 @@ protected:
         eng::Stage& s = eng::Stage::shared();
         s.reset();
         if (!s.view()) s.setView(std::make_unique<eng::View>("test"));
-        s.view()->setFrameSize({float(W), float(H)});
+        s.view()->setFillsWindow(true);
+        s.view()->setWindowSize({float(W), float(H)});
         s.setDesignSize({float(W), float(H)});
         s.setRenderer(gl);
     }

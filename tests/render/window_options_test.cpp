@@ -1,5 +1,4 @@
-// The desktop window's options: --landscape picks the landscape window unless --size says
-// otherwise, --fullscreen is kept, and a size given by hand is marked so the host keeps it.
+// The command line: values after a space or an '=', the flags, and what is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,38 +8,61 @@
 
 namespace {
 
-HostOptions parse(std::vector<std::string> args) {
+bool parse(std::vector<std::string> args, HostOptions& o, std::string& error) {
     args.insert(args.begin(), "mandapora");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    HostOptions o;
-    std::string error;
-    EXPECT_TRUE(parseHostOptions(int(argv.size()), argv.data(), o, error)) << error;
-    return o;
+    return parseHostOptions(int(argv.size()), argv.data(), o, error);
 }
 
-TEST(WindowOptions, SizeOrientationAndFullscreen) {
+TEST(HostCommandLine, ValuesAndFlags) {
     struct Case {
         std::vector<std::string> args;
         int w, h;
-        bool sizeGiven, landscape, fullscreen;
+        bool sizeGiven, fullscreen, verbose, version;
+        std::string dataDir;
     } cases[] = {
-        {{}, 768, 1024, false, false, false},
-        {{"--landscape"}, 1024, 768, false, true, false},
-        {{"--size", "600x500", "--landscape"}, 600, 500, true, true, false},
-        {{"--landscape", "--size", "600x500"}, 600, 500, true, true, false},
-        {{"--fullscreen"}, 768, 1024, false, false, true},
+        {{}, 768, 1024, false, false, false, false, ""},
+        {{"--size", "600x500"}, 600, 500, true, false, false, false, ""},
+        {{"--size=600x500", "--data-dir=/tmp/a=b"}, 600, 500, true, false, false, false, "/tmp/a=b"},
+        {{"--fullscreen", "--verbose"}, 768, 1024, false, true, true, false, ""},
+        {{"--version"}, 768, 1024, false, false, false, true, ""},
+        {{"--headless", "--version"}, 768, 1024, false, false, false, true, ""},
     };
     for (const Case& c : cases) {
         std::string line;
         for (auto& a : c.args) line += a + " ";
         SCOPED_TRACE(line);
-        HostOptions o = parse(c.args);
+        HostOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
         EXPECT_EQ(o.width, c.w);
         EXPECT_EQ(o.height, c.h);
         EXPECT_EQ(o.sizeGiven, c.sizeGiven);
-        EXPECT_EQ(o.landscape, c.landscape);
         EXPECT_EQ(o.fullscreen, c.fullscreen);
+        EXPECT_EQ(o.verbose, c.verbose);
+        EXPECT_EQ(o.version, c.version);
+        EXPECT_EQ(o.dataDir, c.dataDir);
+    }
+}
+
+TEST(HostCommandLine, RefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--size=", "--headless"}, "--size wants WxH"},
+        {{"--size"}, "--size needs a value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--landscape"}, "unknown option --landscape"},
+        {{"--headless"}, "--headless needs --script FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        HostOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
 

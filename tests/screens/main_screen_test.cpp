@@ -6,6 +6,8 @@
 
 #include "app/exit_popup.h"
 #include "app/game_state.h"
+#include "engine/base/application.h"
+#include "engine/base/settings.h"
 #include "engine/audio/audio.h"
 #include "engine/particles/emitter.h"
 #include "engine/scene/stage.h"
@@ -102,6 +104,30 @@ TEST_F(Title, SoundButtonSilencesBothChannelsAndSwapsItsPicture) {
     EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio().effectsVolume(), 1.0f);
     EXPECT_EQ(node("soundButton")->pictureName(), "setting_Sound_1.png");
+}
+
+TEST_F(Title, TheSoundSwitchIsRememberedByTheNextLaunch) {
+    // A new process in the same data directory: values from process start, the store from disk.
+    auto relaunch = [this] {
+        resetGameStateToProcessStart();
+        eng::Settings::shared().load(dataDir + "settings.txt");
+        eng::setAudio(std::make_unique<eng::RecordingAudio>());  // at full volume, as a new one is
+        ASSERT_TRUE(eng::Application::instance()->applicationDidFinishLaunching());
+        step();
+    };
+    tapNode("soundButton");
+    relaunch();
+    EXPECT_EQ(Music, 0);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), kSilent) << "the music starts silent";
+    EXPECT_FLOAT_EQ(audio().effectsVolume(), kSilent);
+    go("MainScreen");
+    EXPECT_EQ(Music, 0) << "the title screen's reset leaves it";
+    EXPECT_EQ(node("soundButton")->pictureName(), "setting_Sound_0.png");
+    wait(2.0f);
+    tapNode("soundButton");
+    relaunch();
+    EXPECT_EQ(Music, 1);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f);
 }
 
 TEST_F(Title, SideButtonsCallTheActivityWithATapAndAPulse) {

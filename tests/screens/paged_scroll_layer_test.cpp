@@ -70,7 +70,8 @@ class PagedSwipe : public Paged, public ::testing::WithParamInterface<SwipeCase>
 
 TEST_P(PagedSwipe, MoreThanASeventhOfAPageTurnsOnePage) {
     const auto c = GetParam();
-    launch(c.windowWidth, c.windowHeight);
+    // The landscape design area is reached only with the game over the whole window.
+    launch(c.windowWidth, c.windowHeight, c.windowWidth > c.windowHeight);
     auto* layer = build(3);
     layer->moveToPage(c.startPage);
     wait(0.35f);
@@ -81,12 +82,12 @@ TEST_P(PagedSwipe, MoreThanASeventhOfAPageTurnsOnePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, PagedSwipe,
-                         ::testing::Values(SwipeCase{768, 1024, 1, -109, 1},   // exactly a seventh: no turn
-                                           SwipeCase{768, 1024, 1, -110, 2},   // one point more turns
-                                           SwipeCase{768, 1024, 2, 109, 2},
-                                           SwipeCase{768, 1024, 2, 110, 1},
-                                           SwipeCase{768, 1024, 3, -400, 3},   // past the last page: back
-                                           SwipeCase{768, 1024, 1, 400, 1},    // before the first: back
+                         ::testing::Values(SwipeCase{768, 1280, 1, -109, 1},   // exactly a seventh: no turn
+                                           SwipeCase{768, 1280, 1, -110, 2},   // one point more turns
+                                           SwipeCase{768, 1280, 2, 109, 2},
+                                           SwipeCase{768, 1280, 2, 110, 1},
+                                           SwipeCase{768, 1280, 3, -400, 3},   // past the last page: back
+                                           SwipeCase{768, 1280, 1, 400, 1},    // before the first: back
                                            SwipeCase{1024, 768, 1, -146, 1},   // landscape: 1024 / 7 = 146
                                            SwipeCase{1024, 768, 1, -147, 2}));
 

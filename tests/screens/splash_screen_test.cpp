@@ -24,7 +24,7 @@ TEST_F(Splash, PortraitPictureIsCentredAndSqueezedVertically) {
 }
 
 TEST_F(Splash, LandscapeSqueezesAcrossInstead) {
-    launch(1280, 800);
+    launch(1280, 800, true);
     auto* layer = layerAs<SplashScreen>();
     ASSERT_NE(layer, nullptr);
     EXPECT_FLOAT_EQ(layer->scaleX(), 0.8f);

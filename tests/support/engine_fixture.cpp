@@ -23,7 +23,9 @@ void EngineTest::SetUp() {
     auto& stage = eng::Stage::shared();
     stage.reset();
     if (!stage.view()) stage.setView(std::make_unique<eng::View>("test"));
-    stage.view()->setFrameSize({768, 1024});
+    // The engine on its own: the design area over the whole window, whatever its shape.
+    stage.view()->setFillsWindow(true);
+    stage.view()->setWindowSize({768, 1024});
     stage.setDesignSize({768, 1024});
     stage.setRenderer(&renderer);
     auto a = std::make_unique<eng::RecordingAudio>();

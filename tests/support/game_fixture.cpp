@@ -52,7 +52,7 @@ void GameFixture::TearDown() {
     if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
 }
 
-void GameFixture::launch(int width, int height) {
+void GameFixture::launch(int width, int height, bool fillsWindow) {
     auto& stage = eng::Stage::shared();
     stage.reset();
     eng::setLogEcho(false);
@@ -73,7 +73,8 @@ void GameFixture::launch(int width, int height) {
     eng::setAudio(std::make_unique<eng::RecordingAudio>());
     stage.setRenderer(&nullRenderer());
     auto view = std::make_unique<eng::View>("headless");
-    view->setFrameSize({float(width), float(height)});
+    view->setFillsWindow(fillsWindow);
+    view->setWindowSize({float(width), float(height)});
     stage.setView(std::move(view));
     eng::jni::installDesktopActivity(true);
 

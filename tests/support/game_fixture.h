@@ -16,8 +16,12 @@ protected:
     void TearDown() override;
 
     // A fresh run in a window of width x height pixels: the game state back to its process-start
-    // values, then the platform's launch. SetUp launches 768 x 1024; call again for another size.
-    void launch(int width = 768, int height = 1024);
+    // values, then the platform's launch. SetUp launches 768 x 1280, a 3:5 window that the frame
+    // fills, where a point is a whole number of pixels across and 1.25 up (touches come back to
+    // the points they were sent at, exactly); call again for another size. The game is shown in
+    // the view's portrait frame, as every host shows it; fillsWindow shows it over the whole
+    // window instead, the one way to reach the landscape layouts.
+    void launch(int width = 768, int height = 1280, bool fillsWindow = false);
 
     // Frames of exactly 1/60 s.
     void step(int frames = 1);

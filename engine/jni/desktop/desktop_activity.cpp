@@ -109,7 +109,12 @@ bool DesktopActivity::known(const std::string& classPath, const std::string& met
 bool DesktopActivity::callStatic(const std::string& classPath, const std::string& method,
                                  const std::string& signature) {
     if (!known(classPath, method, signature, false)) return false;
-    log("AppActivity.%s()", method.c_str());
+    // Adverts come often and do nothing here: a detail.
+    const bool advert = method == "requestNewInterstitial" || method == "ShowFullScreenAd" || method == "ShowRewardedVideo";
+    if (advert)
+        logDetail("AppActivity.%s()", method.c_str());
+    else
+        log("AppActivity.%s()", method.c_str());
     if (method == "openURL") {
         openPage("the other-apps page", config_.otherAppsURL);
     } else if (method == "openPrivacyPolicy") {

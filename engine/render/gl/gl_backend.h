@@ -20,7 +20,7 @@ public:
 
     const char* backendName() const override { return "gl"; }
     bool hasPixels() const override { return true; }
-    void beginFrame(Size design, Size windowPixels) override;
+    void beginFrame(const WindowFrame& frame) override;
     void endFrame() override;
     void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) override;
     void flush() override;
@@ -79,7 +79,7 @@ private:
     void dropSpares(bool all);
     struct TargetState {
         GLuint fbo;
-        int vw, vh;
+        int vx, vy, vw, vh;
         Projection proj;
     };
 
@@ -113,9 +113,9 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<TargetState> targets_;
     GLuint currentFbo_ = 0;
-    int viewW_ = 0, viewH_ = 0;
+    int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;  // the viewport
     Projection proj_{1, 1, 0, 0};
-    Size framePixels_;
+    WindowFrame frame_;  // the window frame under way, or the last one
 
     std::vector<Vertex> batch_;
     const Texture* batchTexture_ = nullptr;
@@ -124,7 +124,6 @@ private:
     BlendFunc boundBlend_;
     bool blendKnown_ = false;
 
-    Size frameDesign_;
     bool inFrame_ = false;
     bool deferFrames_ = false, frameBatchOpen_ = false, framePending_ = false;
     std::vector<Vertex> frameVertices_;

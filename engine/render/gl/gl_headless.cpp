@@ -212,7 +212,7 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
     if (!announced) {
         announced = true;
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        log("GL: headless %s (%s)", renderer ? renderer : "?", pbuffer ? "pbuffer" : "surfaceless");
+        logDetail("GL: headless %s (%s)", renderer ? renderer : "?", pbuffer ? "pbuffer" : "surfaceless");
     }
     return r;
 }

@@ -217,7 +217,7 @@ void GLRenderer::warmUp() {
         glFinish();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    glViewport(0, 0, viewW_, viewH_);
+    glViewport(viewX_, viewY_, viewW_, viewH_);
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &target);
     glDeleteTextures(1, &picture);
@@ -237,24 +237,33 @@ void GLRenderer::applyProjection(const Projection& p) {
 void GLRenderer::bindWindow() {
     currentFbo_ = frameBuffer_;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    viewW_ = int(framePixels_.width);
-    viewH_ = int(framePixels_.height);
-    glViewport(0, 0, viewW_, viewH_);
-    // Design points, y up, stretched over the whole window.
-    float w = frameDesign_.width > 0 ? frameDesign_.width : 1, h = frameDesign_.height > 0 ? frameDesign_.height : 1;
-    applyProjection({2 / w, 2 / h, -1, -1});
+    // The bands, then black under the frame: two clears, no drawing.
+    const Color3B b = frame_.bands;
+    glClearColor(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Rect& f = frame_.frame;
+    viewX_ = int(f.minX());
+    viewY_ = int(frame_.window.height - f.maxY());  // GL counts rows from the bottom
+    viewW_ = int(f.size.width);
+    viewH_ = int(f.size.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewX_, viewY_, viewW_, viewH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    // Design points, y up, stretched over the frame.
+    glViewport(viewX_, viewY_, viewW_, viewH_);
+    float w = frame_.design.width > 0 ? frame_.design.width : 1, h = frame_.design.height > 0 ? frame_.design.height : 1;
+    applyProjection({2 / w, 2 / h, -1, -1});
 }
 
-void GLRenderer::beginFrame(Size design, Size windowPixels) {
+void GLRenderer::beginFrame(const WindowFrame& frame) {
     makeCurrent();
     if (!init()) return;
     flush();
     targets_.clear();
     drawCalls_ = quads_ = 0;
-    framePixels_ = windowPixels;
-    frameDesign_ = design;
+    frame_ = frame;
     inFrame_ = true;
     if (deferFrames_) {
         frameVertices_.clear();
@@ -304,7 +313,7 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
 
 bool GLRenderer::outsideTarget(const Vertex* quad) const {
     // The window's area is the design area; a canvas is one pixel a point.
-    if (targets_.empty()) return quadOutside(quad, frameDesign_.width, frameDesign_.height);
+    if (targets_.empty()) return quadOutside(quad, frame_.design.width, frame_.design.height);
     return quadOutside(quad, float(viewW_), float(viewH_));
 }
 
@@ -424,10 +433,11 @@ void GLRenderer::beginTarget(Texture& target) {
     makeCurrent();
     if (!init()) return;
     flush();
-    targets_.push_back({currentFbo_, viewW_, viewH_, proj_});
+    targets_.push_back({currentFbo_, viewX_, viewY_, viewW_, viewH_, proj_});
     Slot& s = ensureTarget(target);
     currentFbo_ = s.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewX_ = viewY_ = 0;
     viewW_ = s.width;
     viewH_ = s.height;
     glViewport(0, 0, viewW_, viewH_);
@@ -453,9 +463,11 @@ void GLRenderer::endTarget() {
     targets_.pop_back();
     currentFbo_ = t.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewX_ = t.vx;
+    viewY_ = t.vy;
     viewW_ = t.vw;
     viewH_ = t.vh;
-    glViewport(0, 0, viewW_, viewH_);
+    glViewport(viewX_, viewY_, viewW_, viewH_);
     applyProjection(t.proj);
 }
 
@@ -478,7 +490,7 @@ void GLRenderer::drawDeferredFrame() {
     int calls = drawCalls_, quads = quads_;
     auto saved = targets_;
     GLuint fbo = currentFbo_;
-    int vw = viewW_, vh = viewH_;
+    int vx = viewX_, vy = viewY_, vw = viewW_, vh = viewH_;
     Projection proj = proj_;
     bindWindow();
     deferFrames_ = false;
@@ -493,9 +505,11 @@ void GLRenderer::drawDeferredFrame() {
     targets_ = saved;
     currentFbo_ = fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewX_ = vx;
+    viewY_ = vy;
     viewW_ = vw;
     viewH_ = vh;
-    glViewport(0, 0, viewW_, viewH_);
+    glViewport(viewX_, viewY_, viewW_, viewH_);
     applyProjection(proj);
 }
 
@@ -508,10 +522,11 @@ void GLRenderer::drawPendingFrame() {
 
 bool GLRenderer::readFrame(Image& out) {
     makeCurrent();
-    if (!ready_ || framePixels_.width <= 0 || framePixels_.height <= 0) return false;
+    if (!ready_ || frame_.window.width <= 0 || frame_.window.height <= 0) return false;
     flush();
     if (framePending_ && !inFrame_) drawDeferredFrame();
-    int w = int(framePixels_.width), h = int(framePixels_.height);
+    // The whole window, bands included.
+    int w = int(frame_.window.width), h = int(frame_.window.height);
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
@@ -689,7 +704,7 @@ std::unique_ptr<Renderer> createGLRenderer() {
     if (!r->init()) return nullptr;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    log("GL: %s on %s", version ? version : "?", renderer ? renderer : "?");
+    logDetail("GL: %s on %s", version ? version : "?", renderer ? renderer : "?");
     return r;
 }
 
