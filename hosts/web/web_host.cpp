@@ -374,6 +374,8 @@ int main() {
     std::string scriptName;
     page.scripted = query("script", scriptName) && !scriptName.empty();
     page.hold = query("hold", value) && value != "0";
+    // ?verbose=1: the log's details too (touch ends, advert calls), as --verbose natively.
+    eng::setLogVerbose(query("verbose", value) && value != "0");
 
     if (page.scripted) {
         page.driver = std::make_unique<ScriptDriver>(scriptName);
