@@ -1,0 +1,49 @@
+# Browser tests (label web): the built page in headless Chromium, driven through the DevTools
+# protocol by tests/web/web_tests.py. `tools/setup.sh test` builds the page before CTest runs;
+# tests/web/install-deps.sh brings Chromium and the runner's Python modules.
+set(MP_WEB_ROOT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "The built page the web tests load")
+
+# websocket-client and PIL come from Debian's packages, so prefer the system interpreter over
+# whatever python3 is first on PATH.
+if(NOT MP_WEB_PYTHON)
+    find_program(_web_path_python python3)
+    foreach(_py /usr/bin/python3 ${_web_path_python})
+        if(EXISTS "${_py}")
+            execute_process(COMMAND "${_py}" -c "import websocket, PIL"
+                            RESULT_VARIABLE _web_rc OUTPUT_QUIET ERROR_QUIET)
+            if(_web_rc EQUAL 0)
+                set(MP_WEB_PYTHON "${_py}" CACHE FILEPATH "Python 3 with websocket-client and PIL, for the web tests")
+                break()
+            endif()
+        endif()
+    endforeach()
+endif()
+
+set(_web_runner ${CMAKE_CURRENT_LIST_DIR}/web_tests.py)
+if(NOT MP_WEB_PYTHON)
+    # Said as a failing test rather than a failed configure: the native build stays usable.
+    add_test(NAME web_runner_missing
+        COMMAND sh -c "echo 'web tests: no python3 with websocket-client and PIL; run tests/web/install-deps.sh' >&2; exit 1")
+    set_tests_properties(web_runner_missing PROPERTIES LABELS web)
+    return()
+endif()
+
+# Each runs one Chromium (SwiftShader draws on the CPU): two processors a test. The runner's own
+# limits come first, so a hung page fails with its message rather than CTest's kill.
+set(_web_props LABELS web PROCESSORS 2)
+
+# Every driver script, as the native script tests run them, here in script mode.
+file(GLOB _web_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.txt)
+foreach(script ${_web_scripts})
+    get_filename_component(stem ${script} NAME_WE)
+    add_test(NAME web_script_${stem}
+        COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --timeout 900
+                script scripts/${stem}.txt)
+    set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
+endforeach()
+
+foreach(name touch reload context-loss bands band-touch audio)
+    string(REPLACE "-" "_" id ${name})
+    add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
+    set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)
+endforeach()

@@ -1,0 +1,581 @@
+#!/usr/bin/env python3
+"""The game's page in headless Chromium, one test per invocation.
+
+Each test serves the built page (build/web) and the tests' own scripts on a free port of
+127.0.0.1, opens a fresh headless Chromium on it and plays a part of the game: a driver script in
+script mode, or real touches in live mode aimed at design points through the page's
+`mandaporaTest.designToPage`. Pictures are compared as the compositor shows them (DevTools
+screenshots). A test prints what it did and exits 0 when every check held, 1 naming the first
+that did not.
+
+    web_tests.py --root build/web script scripts/NAME.txt
+    web_tests.py --root build/web touch|reload|context-loss|bands|band-touch|audio
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, StaticServer, WebTestError  # noqa: E402
+from pictures import changed_box, compare, luminance_spread  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
+SEED = 1
+# A 3:5 window: the presentation frame fills it exactly, so design points map without bands.
+PHONE = (540, 900)
+
+# Design points (768 x 1024, origin lower left) of the buttons the live tests press; the scenes
+# are squeezed to 0.8 about the window's middle row, which these already include.
+PLAY_BUTTON = (393, 381.6)
+SOUND_BUTTON = (50, 545.6)
+TITLE = (416, 806.4)
+LEVEL_1_BUTTON = (409, 547)
+BEARD_3_CHOICE = (584, 752)
+CONFIRM_BUTTON = (713, 981.6)
+SCISSORS_ON_PANEL = (384, 167.2)
+# Each lands the scissors' blades (80 points above the finger) on one long hair of beard 3.
+SCISSOR_CUTS = [(425, 266.4), (432, 300.8), (403, 310.4), (369, 373.6)]
+
+
+def require(condition, message):
+    if not condition:
+        raise WebTestError(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+class Session:
+    """The page's server, the tests' scripts beside it under webtest/, and one browser."""
+
+    def __init__(self, root, size=PHONE):
+        index = os.path.join(root, "index.html")
+        if not os.path.isfile(index):
+            raise WebTestError("%s not found: build the page first (bash tools/setup.sh web-build)" % index)
+        self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
+        for name in os.listdir(os.path.join(HERE, "scripts")):
+            shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
+        self.server = StaticServer(root, {"webtest": self._scripts})
+        try:
+            self.browser = Browser(*size)
+        except BaseException:
+            self.server.close()
+            shutil.rmtree(self._scripts, ignore_errors=True)
+            raise
+
+    def add_script(self, name, text):
+        with open(os.path.join(self._scripts, name), "w") as f:
+            f.write(text)
+        return "webtest/" + name
+
+    def url(self, script=None, hold=False):
+        query = []
+        if script:
+            query.append("script=" + script)
+        query.append("seed=%d" % SEED)
+        if hold:
+            query.append("hold=1")
+        return self.server.url("index.html?" + "&".join(query))
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+        shutil.rmtree(self._scripts, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+# ----------------------------------------------------------------------------- page helpers
+
+def wait_started(b, timeout=60):
+    """Waits for the page's test hook and for it to leave 'loading'."""
+    b.wait_for("typeof window.mandaporaTest === 'object' && window.mandaporaTest !== null",
+               timeout, "window.mandaporaTest to appear")
+    return b.wait_for("mandaporaTest.status !== 'loading' && mandaporaTest.status", timeout,
+                      "the page to finish loading (mandaporaTest.status still 'loading')")
+
+
+def wait_script_end(b, timeout, stall=30):
+    """The script's end status; fails on a page whose frames stop for `stall` s, or on timeout."""
+    wait_started(b)
+    deadline = time.monotonic() + timeout
+    last_frames, last_change = -1, time.monotonic()
+    while True:
+        state = b.evaluate("({status: mandaporaTest.status, frames: mandaporaTest.frames})")
+        if state["status"] in ("script passed", "script failed"):
+            return state["status"], state["frames"]
+        now = time.monotonic()
+        if state["frames"] != last_frames:
+            last_frames, last_change = state["frames"], now
+        elif now - last_change > stall:
+            raise WebTestError("the page stopped at frame %s for %d s (status '%s')"
+                               % (last_frames, stall, state["status"]))
+        if now > deadline:
+            raise WebTestError("the script had not ended after %d s (frame %s)" % (timeout, last_frames))
+        time.sleep(0.2)
+
+
+def run_script(b, url, timeout):
+    """Loads the page in script mode and checks that the script passed, with the console's word."""
+    b.navigate(url)
+    start = time.monotonic()
+    try:
+        status, frames = wait_script_end(b, timeout)
+    finally:
+        # What the page said, also when it hung.
+        lines = list(b.page.console)
+        for line in lines:
+            log("  console: " + line)
+    log("%s: %s after %d frames in %.1f s" % (url, status, frames, time.monotonic() - start))
+    script = url.split("script=", 1)[1].split("&", 1)[0]
+    failures = [line for line in lines if line.startswith(script + ":")]
+    require(status == "script passed", "the script failed: %s" % ("; ".join(failures) or status))
+    require("mandapora: script passed" in lines, "the console has no line 'mandapora: script passed'")
+    require("mandapora: script failed" not in lines, "the console says the script failed")
+    require_no_exception(lines)
+
+
+def require_no_exception(lines):
+    uncaught = [line for line in lines if line.startswith("uncaught: ")]
+    require(not uncaught, "the page threw: %s" % (uncaught[0] if uncaught else ""))
+
+
+def design_to_page(b, point):
+    p = b.evaluate("mandaporaTest.designToPage(%r, %r)" % (float(point[0]), float(point[1])))
+    require(isinstance(p, dict) and "x" in p and "y" in p,
+            "mandaporaTest.designToPage gave %r, not {x, y}" % (p,))
+    return p["x"], p["y"]
+
+
+def wait_scene(b, name, timeout):
+    return b.wait_for("mandaporaTest.runningScene() === %r" % name, timeout,
+                      lambda: "the running scene to be %s (it is %s)"
+                      % (name, b.evaluate("String(mandaporaTest.runningScene())")))
+
+
+def tap_page(b, x, y, hold=0.05):
+    b.touch("start", x, y)
+    time.sleep(hold)
+    b.touch("end", x, y)
+
+
+def tap(b, point):
+    tap_page(b, *design_to_page(b, point))
+
+
+def drag(b, points, steps=10, pause=1 / 60):
+    """Finger down at the first point, `steps` moves along each segment, up at the last."""
+    page = [design_to_page(b, p) for p in points]
+    b.touch("start", *page[0])
+    for (x0, y0), (x1, y1) in zip(page, page[1:]):
+        for i in range(1, steps + 1):
+            time.sleep(pause)
+            b.touch("move", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+    time.sleep(pause)
+    b.touch("end", *page[-1])
+
+
+def wait_still(b, timeout, what, interval=0.5):
+    """A screenshot that the next one, `interval` s later, equals: the scene has come to rest."""
+    deadline = time.monotonic() + timeout
+    previous = b.screenshot()
+    while True:
+        time.sleep(interval)
+        shot = b.screenshot()
+        if compare(previous, shot).max_diff <= 8:
+            return shot
+        if time.monotonic() > deadline:
+            raise WebTestError("the picture did not come to rest within %d s (%s)" % (timeout, what))
+        previous = shot
+
+
+def sounds(b):
+    value = b.evaluate("Array.from(mandaporaTest.soundsStarted || [])")
+    require(isinstance(value, list), "mandaporaTest.soundsStarted is not an array")
+    return value
+
+
+def save(picture, name):
+    """Keeps a picture for a person to look at when MANDAPORA_WEB_SHOTS names a folder."""
+    folder = os.environ.get("MANDAPORA_WEB_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        picture.save(os.path.join(folder, name))
+
+
+# ----------------------------------------------------------------------------- tests
+
+def test_script(args):
+    """A driver script of tests/scripts passes in script mode."""
+    with Session(args.root) as s:
+        run_script(s.browser, s.url(script=args.script), args.timeout)
+
+
+def test_touch(args):
+    """Real touches start the game, swipe the level map and trim the beard in the salon."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        # The title takes touches two seconds after it is built.
+        time.sleep(3)
+        tap(b, PLAY_BUTTON)
+        wait_scene(b, "LevelScreen", 20)
+        # The clouds drift; the page's medallion around its level button holds still.
+        medallion = page_box(b, (LEVEL_1_BUTTON[0] - 200, LEVEL_1_BUTTON[1] + 190),
+                             (LEVEL_1_BUTTON[0] + 200, LEVEL_1_BUTTON[1] - 190))
+        time.sleep(1.5)
+        map_first = b.screenshot()
+        save(map_first, "touch_map_first.png")
+
+        drag(b, [(600, 300), (300, 300)])
+        time.sleep(1.5)
+        map_second = b.screenshot()
+        save(map_second, "touch_map_second.png")
+        turned = compare(map_first.crop(medallion), map_second.crop(medallion))
+        log("swipe left, the medallion: %s" % turned)
+        require(turned.changed_fraction > 0.2,
+                "a swipe to the left left the level's medallion as it was (%s): the map did not move"
+                % turned)
+        drag(b, [(200, 300), (500, 300)])
+        time.sleep(1.5)
+        map_back = b.screenshot()
+        back = compare(map_first.crop(medallion), map_back.crop(medallion))
+        log("swipe back, the medallion: %s" % back)
+        require(back.close(args.tolerance),
+                "a swipe back did not bring the first page back (%s)" % back)
+        require(b.evaluate("mandaporaTest.runningScene()") == "LevelScreen",
+                "the swipes left the level map")
+
+        tap(b, LEVEL_1_BUTTON)
+        wait_scene(b, "BoyBeardSalon", 20)
+        # The choice popup takes touches from 2.0 s; the tool panel is up 2.1 s after the choice.
+        time.sleep(3)
+        tap(b, BEARD_3_CHOICE)
+        time.sleep(0.6)
+        tap(b, CONFIRM_BUTTON)
+        # The popup closes and the tool panel rises with the scissors.
+        time.sleep(3)
+        before = wait_still(b, 20, "the salon with the scissors on the panel")
+        save(before, "touch_salon_before.png")
+
+        path = [SCISSORS_ON_PANEL] + SCISSOR_CUTS
+        b.touch("start", *design_to_page(b, path[0]))
+        for point in path[1:]:
+            # One cut at most every 0.2 s.
+            time.sleep(0.3)
+            b.touch("move", *design_to_page(b, point))
+        time.sleep(0.3)
+        b.touch("end", *design_to_page(b, path[-1]))
+        after = wait_still(b, 20, "the salon after four cuts")
+        save(after, "touch_salon_after.png")
+
+        # Around the finger's path, the blades riding 80 points above it, with 120 points to spare.
+        xs, ys = [p[0] for p in path], [p[1] for p in path]
+        near = page_box(b, (min(xs) - 120, max(ys) + 80 + 120), (max(xs) + 120, min(ys) - 120))
+        box = changed_box(before, after)
+        log("changed pixels within %r; the finger's surroundings %r" % (box, near))
+        require(box is not None, "four scissor cuts changed no pixel of the salon")
+        require(box[0] >= near[0] and box[1] >= near[1] and box[2] <= near[2] and box[3] <= near[3],
+                "pixels changed within %r, beyond the finger's surroundings %r" % (box, near))
+        cut = compare(before.crop(near), after.crop(near))
+        require(cut.changed_pixels >= 200,
+                "only %d pixels changed where the scissors went: no hair fell" % cut.changed_pixels)
+        require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
+
+
+def page_box(b, top_left, bottom_right):
+    """The page's pixel box between two design points (y up), as PIL's (left, top, right, bottom)."""
+    x0, y0 = design_to_page(b, top_left)
+    x1, y1 = design_to_page(b, bottom_right)
+    return int(round(x0)), int(round(y0)), int(round(x1)), int(round(y1))
+
+
+def test_reload(args):
+    """The sound switch and the couple picture survive a reload (IndexedDB)."""
+    with Session(args.root) as s:
+        run_script(s.browser, s.url(script="webtest/persist_set.txt"), args.timeout)
+        # The writes reach IndexedDB asynchronously; a person reloads no faster than this.
+        time.sleep(1.0)
+        run_script(s.browser, s.url(script="webtest/persist_check.txt"), args.timeout)
+
+
+def salon_midway(s):
+    """The salon script up to its fifth tool: the canvas holds the shaved beard."""
+    with open(os.path.join(SOURCE_DIR, "tests", "scripts", "salon_play_to_end.txt")) as f:
+        lines = f.read().splitlines()
+    stop = [i for i, line in enumerate(lines) if line.startswith("# 5.")]
+    require(stop, "salon_play_to_end.txt has no '# 5.' step to stop at")
+    return s.add_script("salon_midway.txt", "\n".join(lines[:stop[0]]) + "\n")
+
+
+LOSE_CONTEXT = """(() => {
+    const canvas = (window.Module && Module.canvas) || document.querySelector('canvas');
+    const gl = canvas.getContext('webgl') || canvas.getContext('experimental-webgl')
+            || canvas.getContext('webgl2');
+    if (!gl) throw new Error('the page has no WebGL context on its canvas');
+    window.__webtest = {ext: gl.getExtension('WEBGL_lose_context'), lost: false, restored: false};
+    if (!__webtest.ext) throw new Error('no WEBGL_lose_context');
+    canvas.addEventListener('webglcontextlost', () => { __webtest.lost = true; });
+    canvas.addEventListener('webglcontextrestored', () => { __webtest.restored = true; });
+    __webtest.ext.loseContext();
+    return true;
+})()"""
+
+
+def test_context_loss(args):
+    """A WebGL context lost mid-salon and restored shows the same picture again."""
+    with Session(args.root) as s:
+        b = s.browser
+        run_script(b, s.url(script=salon_midway(s), hold=True), args.timeout)
+        before = wait_still(b, 20, "the salon held after the script")
+        save(before, "context_before.png")
+
+        b.evaluate(LOSE_CONTEXT)
+        b.wait_for("__webtest.lost", 10, "webglcontextlost")
+        time.sleep(1.0)
+        lost = b.screenshot()
+        save(lost, "context_lost.png")
+        # Without this the test could pass on a context that was never lost.
+        require(compare(before, lost).changed_fraction > 0.2,
+                "the picture stayed while the context was lost: the loss did not happen")
+
+        b.evaluate("__webtest.ext.restoreContext(), true")
+        b.wait_for("__webtest.restored", 20, "webglcontextrestored (did the page prevent the lost "
+                                               "event's default?)")
+        deadline = time.monotonic() + 30
+        while True:
+            time.sleep(0.5)
+            after = b.screenshot()
+            result = compare(before, after)
+            if result.close(args.tolerance):
+                break
+            if time.monotonic() > deadline:
+                save(after, "context_after.png")
+                raise WebTestError("after the restore the picture differs from before: %s" % result)
+        save(after, "context_after.png")
+        log("after restore: %s" % result)
+        require_no_exception(b.page.console)
+
+
+# Windows outside the frame's proportions (9:16 to 3:5), and where the frame must stand in each.
+BAND_CASES = [
+    # A laptop: the widest frame, 3:5, centred across.
+    ((1600, 900), (530, 0, 1070, 900)),
+    # A tall phone: the tallest, 9:16, centred down.
+    ((450, 1000), (0, 100, 450, 900)),
+]
+
+
+def bands_of(window, frame):
+    """The boxes round the frame: left and right, or above and below."""
+    w, h = window
+    l, t, r, b = frame
+    boxes = [("left", (0, 0, l, h)), ("right", (r, 0, w, h)), ("top", (0, 0, w, t)), ("bottom", (0, b, w, h))]
+    return [(name, box) for name, box in boxes if box[2] > box[0] and box[3] > box[1]]
+
+
+def test_bands(args):
+    """A window of other proportions shows the frame centred, and calm bands round it."""
+    script = "webtest/title_held.txt"
+    for window, frame in BAND_CASES:
+        fw, fh = frame[2] - frame[0], frame[3] - frame[1]
+        with Session(args.root, size=(fw, fh)) as s:
+            b = s.browser
+            # The same held frame in a window of the frame's own size: what the frame must show.
+            run_script(b, s.url(script=script, hold=True), args.timeout)
+            alone = wait_still(b, 20, "the title at %d x %d" % (fw, fh))
+            save(alone, "bands_%dx%d.png" % (fw, fh))
+
+            b.set_size(*window)
+            run_script(b, s.url(script=script, hold=True), args.timeout)
+            shown = wait_still(b, 20, "the title at %d x %d" % window)
+            save(shown, "bands_%dx%d.png" % window)
+            require(shown.size == window, "the screenshot is %dx%d, not %dx%d" % (shown.size + window))
+
+            corners = [design_to_page(b, (0, 0)), design_to_page(b, (768, 1024))]
+            log("%dx%d: design (0,0) -> %r, (768,1024) -> %r" % (window + tuple(corners)))
+            for got, want in zip(corners, [(frame[0], frame[3]), (frame[2], frame[1])]):
+                require(abs(got[0] - want[0]) < 1 and abs(got[1] - want[1]) < 1,
+                        "at %dx%d designToPage puts the frame's corner at %r, not %r"
+                        % (window + (got, want)))
+
+            framed = compare(alone, shown.crop(frame))
+            log("%dx%d: the frame against the %dx%d page: %s" % (window + (fw, fh, framed)))
+            require(framed.close(args.tolerance),
+                    "at %dx%d the frame %r is not the game's picture: %s" % (window + (frame, framed)))
+            # Three pixels either way along the bands would take in a band or cut the picture.
+            across = (3, 0) if frame[0] > 0 else (0, 3)
+            for sign in (-1, 1):
+                dx, dy = sign * across[0], sign * across[1]
+                off = compare(alone, shown.crop((frame[0] + dx, frame[1] + dy, frame[2] + dx, frame[3] + dy)))
+                require(not off.close(args.tolerance),
+                        "at %dx%d the picture matches %d pixels off the frame too: it has no edge"
+                        % (window + (dx + dy,)))
+
+            frame_spread = luminance_spread(shown.crop(frame))
+            for name, box in bands_of(window, frame):
+                spread = luminance_spread(shown.crop(box))
+                log("%dx%d: %s band, luminance spread %.1f (the frame's %.1f)"
+                    % (window + (name, spread, frame_spread)))
+                require(spread <= max(4.0, 0.5 * frame_spread),
+                        "at %dx%d the %s band is busy (luminance spread %.1f against the frame's %.1f)"
+                        % (window + (name, spread, frame_spread)))
+
+
+def test_band_touch(args):
+    """In a 1600 x 900 window a touch in a band reaches nothing, not even the frame's edge."""
+    window, frame = BAND_CASES[0]
+    with Session(args.root, size=window) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        time.sleep(3)
+        corner = design_to_page(b, (0, 0))
+        require(abs(corner[0] - frame[0]) < 1 and abs(corner[1] - frame[3]) < 1,
+                "no frame: designToPage(0, 0) is %r, not %r" % (corner, (frame[0], frame[3])))
+        # The sound button touches the frame's left edge; its picture shows whether a touch got there.
+        button = page_box(b, (0, SOUND_BUTTON[1] + 40), (100, SOUND_BUTTON[1] - 40))
+        before = b.screenshot().crop(button)
+        y = design_to_page(b, SOUND_BUTTON)[1]
+        tap_page(b, frame[0] - 5, y)
+        time.sleep(1.0)
+        after_band = compare(before, b.screenshot().crop(button))
+        log("sound button after a tap in the band: %s" % after_band)
+        require(after_band.close(args.tolerance),
+                "a tap in the band, 5 pixels off the frame, reached the sound button (%s)" % after_band)
+        tap(b, SOUND_BUTTON)
+        time.sleep(1.0)
+        after_tap = compare(before, b.screenshot().crop(button))
+        log("sound button after a tap on it: %s" % after_tap)
+        require(not after_tap.close(args.tolerance),
+                "a tap on the sound button left its picture as it was (%s)" % after_tap)
+
+
+# Installed before the page's own scripts: every AudioContext made and every source started,
+# seen from the browser's side rather than through the page's own hook.
+AUDIO_WATCH = """(() => {
+    const contexts = [];
+    let starts = 0;
+    window.__webtestAudio = {states: () => contexts.map((c) => c.state), starts: () => starts};
+    if (window.AudioContext) {
+        const Base = window.AudioContext;
+        window.AudioContext = class extends Base {
+            constructor(...args) { super(...args); contexts.push(this); }
+        };
+    }
+    // A buffer source has a start of its own, over its base's.
+    for (const Node of [window.AudioScheduledSourceNode, window.AudioBufferSourceNode]) {
+        if (!Node || !Object.prototype.hasOwnProperty.call(Node.prototype, 'start')) continue;
+        const start = Node.prototype.start;
+        Node.prototype.start = function (...args) {
+            starts++;
+            return start.apply(this, args);
+        };
+    }
+})()"""
+
+
+def test_audio(args):
+    """Web Audio starts the splash's music at the first touch, and nothing once sound is off."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "SplashScreen", 30)
+        states = b.evaluate("__webtestAudio.states()")
+        log("before any touch: contexts %r, sounds %r" % (states, sounds(b)))
+        # The browser's rule, without which this test would prove nothing about the first touch.
+        require("running" not in states, "an AudioContext runs before any touch: %r" % states)
+
+        tap(b, (384, 300))
+        b.wait_for("__webtestAudio.states().includes('running')", 10,
+                   lambda: "an AudioContext to run after the first touch (states %r)"
+                   % b.evaluate("__webtestAudio.states()"))
+        b.wait_for("mandaporaTest.soundsStarted.includes('music 3.mp3')", 10,
+                   lambda: "the music 'music 3.mp3' to start (started: %r)" % sounds(b))
+        wait_scene(b, "MainScreen", 20)
+        b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
+                   lambda: "the title's sound 'Mandapora_1.mp3' (started: %r)" % sounds(b))
+        time.sleep(2.5)
+        tap(b, SOUND_BUTTON)
+        time.sleep(0.5)
+        before_off = sounds(b)
+        starts_off = b.evaluate("__webtestAudio.starts()")
+        log("sound switched off after: %r (%d sources started)" % (before_off, starts_off))
+
+        # Each of these makes a sound with the switch on: the title's tune again, the play
+        # button's sparkle, the level button's tap, the salon's popup.
+        time.sleep(3.0)
+        tap(b, TITLE)
+        time.sleep(0.5)
+        tap(b, PLAY_BUTTON)
+        wait_scene(b, "LevelScreen", 20)
+        time.sleep(1.0)
+        tap(b, LEVEL_1_BUTTON)
+        wait_scene(b, "BoyBeardSalon", 20)
+        time.sleep(3.0)
+        late = sounds(b)[len(before_off):]
+        late_starts = b.evaluate("__webtestAudio.starts()") - starts_off
+        log("with the switch off: %r in the hook, %d sources started" % (late, late_starts))
+        require(not late, "sounds started with the sound switch off: %r" % late)
+        require(late_starts == 0, "%d Web Audio sources started with the sound switch off" % late_starts)
+
+
+TESTS = {
+    "touch": test_touch,
+    "reload": test_reload,
+    "context-loss": test_context_loss,
+    "bands": test_bands,
+    "band-touch": test_band_touch,
+    "audio": test_audio,
+}
+
+
+def _terminated(_signum, _frame):
+    raise KeyboardInterrupt
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--root", default=os.path.join(SOURCE_DIR, "build", "web"),
+                        help="the built page's folder (default: build/web of the source tree)")
+    parser.add_argument("--timeout", type=float, default=600,
+                        help="seconds a script may run before the test fails")
+    parser.add_argument("--tolerance", type=float, default=2.0,
+                        help="mean channel difference two pictures may have and still be the same")
+    parser.add_argument("test", choices=["script"] + sorted(TESTS))
+    parser.add_argument("script", nargs="?", help="for 'script': the script's path on the page")
+    args = parser.parse_args()
+    # CTest's timeout and a Ctrl-C both end the test through its clean-up.
+    signal.signal(signal.SIGTERM, _terminated)
+    if args.test == "script" and not args.script:
+        parser.error("'script' needs the script's path, e.g. scripts/shell_level_map.txt")
+    try:
+        (test_script if args.test == "script" else TESTS[args.test])(args)
+    except WebTestError as e:
+        print("FAILED: %s" % e, flush=True)
+        return 1
+    except KeyboardInterrupt:
+        print("FAILED: interrupted", flush=True)
+        return 1
+    print("passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
