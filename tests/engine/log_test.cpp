@@ -35,17 +35,20 @@ TEST_F(LogHistory, ALimitKeepsTheLastLinesAndIndicesStayTrue) {
 
 // A decoder or the picture writer logs while the engine thread reads the history.
 TEST_F(LogHistory, ReadingItWhileAnotherThreadLogsIsSafe) {
-    std::atomic<bool> done{false};
+    std::atomic<bool> reading{false}, done{false};
     std::thread writer([&] {
+        // Only once the reader is at it, so the two really overlap.
+        while (!reading) std::this_thread::yield();
         for (int i = 0; i < 20000; ++i) log("from the worker %d", i);
         done = true;
     });
-    size_t longest = 0, checked = 0;
-    while (!done) {
-        for (const auto& line : logHistory()) checked += line.size();
-        longest = std::max(longest, logHistory().size());
-    }
+    size_t torn = 0;
+    do {
+        for (const auto& line : logHistory())
+            if (line.rfind("from the worker ", 0) != 0) ++torn;
+        reading = true;
+    } while (!done);
     writer.join();
     EXPECT_EQ(logHistory().size(), 20000u);
-    EXPECT_GT(checked + longest, 0u);
+    EXPECT_EQ(torn, 0u) << "every line the reader saw was whole";
 }

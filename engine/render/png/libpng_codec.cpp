@@ -59,7 +59,6 @@ bool decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vec
         return false;
     }
     png_set_read_fn(png, &state, readBytes);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colorType = 0, interlace = 0;
