@@ -7,6 +7,8 @@
 #   tools/setup.sh web-build       also builds the page into build/web/ (emcc; docs/web.md)
 #   tools/setup.sh web             builds the page and serves it on http://127.0.0.1:8080/
 # "test" builds the page too, for the browser tests.
+# Warnings are errors in CI and in the presets developers use, never in a user's build:
+# MP_WARNINGS_AS_ERRORS=ON (set by .ci/run) turns them on here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,18 +49,22 @@ build_web() {
     install_missing "${WEB_PACKAGES[@]}"
     NODE_PATH="$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")"
     export NODE_PATH
-    if [ ! -f build/web-obj/build.ninja ]; then cmake --preset web; fi
+    if [ ! -f build/web-obj/build.ninja ] ||
+        ! grep -q "^MP_WARNINGS_AS_ERRORS:BOOL=$WERROR\$" build/web-obj/CMakeCache.txt; then
+        cmake --preset web -DMP_WARNINGS_AS_ERRORS="$WERROR"
+    fi
     cmake --build --preset web
 }
 
+WERROR=${MP_WARNINGS_AS_ERRORS:-OFF}
+
 install_missing "${PACKAGES[@]}"
 
-# The asset generator and the browser tests bring their own lists of packages.
-for deps in tools/assetgen/install-deps.sh tests/web/install-deps.sh; do
-    if [ -f "$deps" ]; then bash "$deps" </dev/null; fi
-done
+# The asset generator brings its own list of packages; the browser tests theirs (only for "test").
+bash tools/assetgen/install-deps.sh </dev/null
+if [ "${1:-build}" = test ]; then bash tests/web/install-deps.sh </dev/null; fi
 
-cmake --preset default
+cmake --preset default -DMP_WARNINGS_AS_ERRORS="$WERROR"
 
 case "${1:-build}" in
     run)
