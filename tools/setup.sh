@@ -20,27 +20,10 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
 )
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
 # The page: Debian's emscripten, acorn for its JS optimiser, stb_image for pictures.
 WEB_PACKAGES=(emscripten node-acorn libstb-dev python3-cairo)
 
-install_missing() {
-    local missing=()
-    for p in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
-        fi
-    done
-    if [ "${#missing[@]}" -gt 0 ]; then
-        echo "setup: installing ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        as_root apt-get update -q
-        as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
-    fi
-}
+install_missing() { sh tools/install-missing.sh setup "$@"; }
 
 # The page goes into build/web/, with the native build's pictures and sounds; ninja rebuilds
 # only what changed.
@@ -61,8 +44,8 @@ WERROR=${MP_WARNINGS_AS_ERRORS:-OFF}
 install_missing "${PACKAGES[@]}"
 
 # The asset generator brings its own list of packages; the browser tests theirs (only for "test").
-bash tools/assetgen/install-deps.sh </dev/null
-if [ "${1:-build}" = test ]; then bash tests/web/install-deps.sh </dev/null; fi
+sh tools/assetgen/install-deps.sh
+if [ "${1:-build}" = test ]; then sh tests/web/install-deps.sh; fi
 
 cmake --preset default -DMP_WARNINGS_AS_ERRORS="$WERROR"
 

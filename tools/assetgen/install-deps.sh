@@ -1,30 +1,5 @@
 #!/bin/sh
-# Installs the Debian packages the asset generator needs, and only those missing.
-# Runs apt-get as root, or through sudo otherwise.
-set -e
-PKGS="python3 python3-cairo fluidsynth fluid-soundfont-gm espeak-ng lame fonts-dejavu-core fonts-urw-base35"
-missing=""
-for p in $PKGS; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
-done
-if [ -z "$missing" ]; then
-    echo "assetgen: all packages present ($PKGS)"
-    exit 0
-fi
-if [ "$(id -u)" -eq 0 ]; then
-    SUDO=""
-elif command -v sudo >/dev/null 2>&1; then
-    SUDO="sudo"
-else
-    echo "assetgen: need root or sudo to install:$missing" >&2
-    exit 1
-fi
-echo "assetgen: installing$missing"
-export DEBIAN_FRONTEND=noninteractive
-# a fresh machine may have no package lists yet
-$SUDO apt-get install -y --no-install-recommends $missing || {
-    $SUDO apt-get update
-    $SUDO apt-get install -y --no-install-recommends $missing
-}
+# The Debian packages the asset generator needs (cairo for pictures; fluidsynth, a GM soundfont,
+# espeak-ng and lame for sounds; the fonts it draws with), only those missing.
+exec sh "$(dirname "$0")/../install-missing.sh" assetgen \
+    python3 python3-cairo fluidsynth fluid-soundfont-gm espeak-ng lame fonts-dejavu-core fonts-urw-base35
