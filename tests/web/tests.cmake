@@ -5,19 +5,7 @@ set(MP_WEB_ROOT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "The built page the w
 
 # websocket-client and PIL come from Debian's packages, so prefer the system interpreter over
 # whatever python3 is first on PATH.
-if(NOT MP_WEB_PYTHON)
-    find_program(_web_path_python python3)
-    foreach(_py /usr/bin/python3 ${_web_path_python})
-        if(EXISTS "${_py}")
-            execute_process(COMMAND "${_py}" -c "import websocket, PIL"
-                            RESULT_VARIABLE _web_rc OUTPUT_QUIET ERROR_QUIET)
-            if(_web_rc EQUAL 0)
-                set(MP_WEB_PYTHON "${_py}" CACHE FILEPATH "Python 3 with websocket-client and PIL, for the web tests")
-                break()
-            endif()
-        endif()
-    endforeach()
-endif()
+mp_system_python(MP_WEB_PYTHON "import websocket, PIL" "Python 3 with websocket-client and PIL, for the web tests")
 
 set(_web_runner ${CMAKE_CURRENT_LIST_DIR}/web_tests.py)
 if(NOT MP_WEB_PYTHON)

@@ -16,19 +16,7 @@ endif()
 
 # pycairo comes from Debian's python3-cairo, so prefer the system interpreter
 # over whatever python3 is first on PATH.
-if(NOT ASSETGEN_PYTHON)
-    find_program(_assetgen_path_python python3)
-    foreach(_py /usr/bin/python3 ${_assetgen_path_python})
-        if(EXISTS "${_py}")
-            execute_process(COMMAND "${_py}" -c "import cairo"
-                            RESULT_VARIABLE _assetgen_rc OUTPUT_QUIET ERROR_QUIET)
-            if(_assetgen_rc EQUAL 0)
-                set(ASSETGEN_PYTHON "${_py}" CACHE FILEPATH "Python 3 with pycairo, for the asset generator")
-                break()
-            endif()
-        endif()
-    endforeach()
-endif()
+mp_system_python(ASSETGEN_PYTHON "import cairo" "Python 3 with pycairo, for the asset generator")
 if(NOT ASSETGEN_PYTHON)
     message(FATAL_ERROR "No python3 with pycairo found. Run ${ASSETGEN_DIR}/install-deps.sh first.")
 endif()
