@@ -47,7 +47,7 @@ bool loadPNG(const std::string& path, Image& out, std::string& error) {
     return decodePNG(bytes, out, error);
 }
 
-bool savePNG(const Image& image, const std::string& path, Image* asRead) {
+bool encodePNG(const Image& image, std::vector<uint8_t>& encoded, Image* asRead) {
     if (image.empty() || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) return false;
     std::vector<uint8_t> straight(image.rgba);
     for (size_t i = 0; i < straight.size(); i += 4) {
@@ -58,13 +58,20 @@ bool savePNG(const Image& image, const std::string& path, Image* asRead) {
             straight[k] = a == 0 ? 0 : uint8_t(std::min(255u, (straight[k] * 255u + a / 2) / a));
         }
     }
-    std::vector<uint8_t> encoded;
     if (!png::encode(straight, image.width, image.height, encoded)) return false;
-    if (!Files::writeFileAtomic(path, encoded.data(), encoded.size())) return false;
     if (asRead) {
         premultiply(straight);
         *asRead = Image{image.width, image.height, std::move(straight)};
     }
+    return true;
+}
+
+bool savePNG(const Image& image, const std::string& path, Image* asRead) {
+    std::vector<uint8_t> encoded;
+    Image read;
+    if (!encodePNG(image, encoded, asRead ? &read : nullptr)) return false;
+    if (!Files::writeFileAtomic(path, encoded.data(), encoded.size())) return false;
+    if (asRead) *asRead = std::move(read);
     return true;
 }
 

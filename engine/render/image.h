@@ -27,5 +27,7 @@ bool loadPNG(const std::string& path, Image& out, std::string& error);
 // Writes straight (un-premultiplied) alpha, atomically. False when the file cannot be written.
 // asRead, when given, receives what decoding the written file gives.
 bool savePNG(const Image& image, const std::string& path, Image* asRead = nullptr);
+// The bytes savePNG writes; asRead as there.
+bool encodePNG(const Image& image, std::vector<uint8_t>& encoded, Image* asRead = nullptr);
 
 }  // namespace eng

@@ -4,6 +4,9 @@
 #include "engine/base/log.h"
 #include "engine/base/threads.h"
 #include "engine/scene/stage.h"
+#if !ENG_THREADS
+#include "engine/render/async_encode.h"
+#endif
 
 namespace eng {
 
@@ -28,12 +31,22 @@ void PictureWriter::save(Image image, std::string fullPath, std::function<void(b
         std::unique_lock lock(mutex_);
         kept_.erase(fullPath);
         ++pending_[fullPath];
-        queue_.push_back({std::move(image), std::move(fullPath), std::move(done), keep});
+        queue_.push_back({std::move(image), std::move(fullPath), std::move(done), keep, nextSerial_++});
 #if ENG_THREADS
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
 #else
-        // No threads: written now, on the engine thread; its result still comes in a later frame.
-        writeNext(lock);
+        // No threads: the page's worker encodes it, and it is written when the bytes come back;
+        // without the worker it is written now, on the engine thread. Either way its result
+        // comes in a later frame.
+        if (asyncEncodeReady()) {
+            const Job& job = queue_.back();
+            encodeAsync(job.image, job.keep == Keep::ForReading,
+                        [this, serial = job.serial](bool ok, std::vector<uint8_t> png, Image asRead) {
+                            encoded(serial, ok, std::move(png), std::move(asRead));
+                        });
+        } else {
+            writeNext(lock);
+        }
         return;
 #endif
     }
@@ -63,6 +76,10 @@ void PictureWriter::writeNext(std::unique_lock<std::mutex>& lock) {
         log("picture writer: %s not written: %s", job.path.c_str(), e.what());
         asRead = Image{};
     }
+    complete(lock, job, written, std::move(asRead));
+}
+
+void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool written, Image asRead) {
     // An older picture left at the path would pass for the new one.
     if (!written && Files::exists(job.path) && !Files::remove(job.path))
         log("picture writer: the old %s could not be removed either", job.path.c_str());
@@ -86,6 +103,39 @@ void PictureWriter::writeNext(std::unique_lock<std::mutex>& lock) {
     finished_.notify_all();
 }
 
+#if !ENG_THREADS
+void PictureWriter::encoded(uint64_t serial, bool ok, std::vector<uint8_t> png, Image asRead) {
+    std::unique_lock lock(mutex_);
+    // The worker answers in order; a job already written in place (a wait came first) is gone.
+    while (!queue_.empty() && queue_.front().serial < serial) writeNext(lock);
+    if (queue_.empty() || queue_.front().serial != serial) return;
+    if (!ok) {
+        writeNext(lock);
+        return;
+    }
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    bool written = false;
+    try {
+        written = Files::writeFileAtomic(job.path, png.data(), png.size());
+    } catch (const std::exception& e) {
+        log("picture writer: %s not written: %s", job.path.c_str(), e.what());
+    }
+    complete(lock, job, written, written ? std::move(asRead) : Image{});
+}
+#endif
+
+void PictureWriter::settle(std::unique_lock<std::mutex>& lock) {
+#if ENG_THREADS
+    (void)lock;
+#else
+    // Nothing to wait for on one thread: what the worker still has is written here and now (its
+    // answer, when it comes, is dropped), as a thread's write would be waited for.
+    while (!queue_.empty()) writeNext(lock);
+#endif
+}
+
 void PictureWriter::makeTexture(const std::string& path) {
     std::shared_ptr<Texture> tex;
     {
@@ -99,6 +149,7 @@ void PictureWriter::makeTexture(const std::string& path) {
 
 std::shared_ptr<Texture> PictureWriter::takeWritten(const std::string& fullPath) {
     std::unique_lock lock(mutex_);
+    settle(lock);
     finished_.wait(lock, [&] { return pending_.count(fullPath) == 0; });
     auto it = kept_.find(fullPath);
     if (it == kept_.end()) return nullptr;
@@ -110,6 +161,7 @@ std::shared_ptr<Texture> PictureWriter::takeWritten(const std::string& fullPath)
 
 bool PictureWriter::lastSaveFailed(const std::string& fullPath) {
     std::unique_lock lock(mutex_);
+    settle(lock);
     finished_.wait(lock, [&] { return pending_.count(fullPath) == 0; });
     return failed_.count(fullPath) > 0;
 }
@@ -121,6 +173,7 @@ void PictureWriter::forgetWritten() {
 
 void PictureWriter::waitIdle() {
     std::unique_lock lock(mutex_);
+    settle(lock);
     finished_.wait(lock, [this] { return queue_.empty() && pending_.empty(); });
 }
 

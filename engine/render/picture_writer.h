@@ -1,11 +1,13 @@
 #pragma once
 // Saving a picture of the whole screen (the couple picture, the photo, the picture to share)
 // means encoding a PNG of a few megabytes: far more than a frame. The writer encodes and writes on
-// its own thread (where there are no threads, at once on the engine thread), in the order the saves
-// were asked for, and tells the engine thread how each went in a later frame.
+// its own thread (where there are no threads, the page's worker encodes, or the engine thread does
+// at once), in the order the saves were asked for, and tells the engine thread how each went in a
+// later frame.
 // A file it wrote can be read back from the pixels it was written from, exactly as decoding the
 // file would give them; a read of a file still being written waits for the write.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -53,10 +55,17 @@ private:
         std::string path;
         std::function<void(bool)> done;
         Keep keep = Keep::Nothing;
+        uint64_t serial = 0;  // the order saves were asked in
     };
     void run();
     // Writes the first queued job with the lock let go, then posts its results.
     void writeNext(std::unique_lock<std::mutex>& lock);
+    // With the lock let go: a failed job's old file removed; then, locked, its results posted.
+    void complete(std::unique_lock<std::mutex>& lock, Job& job, bool written, Image asRead);
+    // Before a wait: without threads, whatever is queued is written now.
+    void settle(std::unique_lock<std::mutex>& lock);
+    // Without threads: the worker's answer for the save numbered serial.
+    void encoded(uint64_t serial, bool ok, std::vector<uint8_t> png, Image asRead);
 
     mutable std::mutex mutex_;
     std::condition_variable work_, finished_;
@@ -72,6 +81,7 @@ private:
     void makeTexture(const std::string& path);
     std::thread thread_;
     bool stopping_ = false;
+    uint64_t nextSerial_ = 1;
 };
 
 }  // namespace eng

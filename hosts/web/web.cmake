@@ -99,7 +99,7 @@ target_compile_options(mandapora-decoder PRIVATE ${MP_WARNINGS})
 set_target_properties(mandapora-decoder PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MP_WEB_OUT})
 target_link_options(mandapora-decoder PRIVATE
     -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 --no-entry
-    "-sEXPORTED_FUNCTIONS=['_mp_worker_decode','_malloc','_free']")
+    "-sEXPORTED_FUNCTIONS=['_mp_worker_decode','_mp_worker_encode','_malloc','_free']")
 
 # The game's own icons (the asset generator draws them for the desktop too).
 set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)

@@ -40,7 +40,7 @@ int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
 void mp_store_sync();
 void mp_audio_set_hidden(int hidden);
-void mp_decoder_start();
+void mp_decoder_start(int decodes);
 }
 
 namespace {
@@ -390,9 +390,10 @@ int main() {
     }
     // Pictures wanted ahead decode in the browser's worker once it has loaded. Not by default in
     // script mode: its frames run back to back, far faster than a worker follows, and which frame
-    // decodes what stays the same from run to run. ?decoder=0 or 1 says it for either mode.
+    // decodes what stays the same from run to run. ?decoder=0 or 1 says it for either mode. The
+    // picture writer's saves are encoded there in either mode.
     const bool decoderAsked = query("decoder", value);
-    if (decoderAsked ? value != "0" : !page.scripted) mp_decoder_start();
+    mp_decoder_start(decoderAsked ? value != "0" : !page.scripted);
     if (!prepareEngine(options)) {
         mp_page_set_status("failed");
         return 0;

@@ -9,10 +9,11 @@ screenshots). A test prints what it did and exits 0 when every check held, 1 nam
 that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
-    web_tests.py --root build/web touch|reload|context-loss|bands|band-touch|audio
+    web_tests.py --root build/web touch|reload|context-loss|bands|band-touch|audio|live-save
 """
 
 import argparse
+import base64
 import os
 import shutil
 import signal
@@ -321,6 +322,68 @@ def salon_midway(s):
     return s.add_script("salon_midway.txt", "\n".join(lines[:stop[0]]) + "\n")
 
 
+def photo_shoot_ready(s, with_tap):
+    """The full playthrough up to the photo-shoot dressing's camera button, tapped or not."""
+    with open(os.path.join(SOURCE_DIR, "tests", "scripts", "chain_full_playthrough.txt")) as f:
+        lines = f.read().splitlines()
+    tap = [i for i, line in enumerate(lines) if line == "tapnode cameraViewButton"]
+    require(tap, "chain_full_playthrough.txt has no 'tapnode cameraViewButton' to stop at")
+    name = "photo_shoot_%s.txt" % ("tapped" if with_tap else "ready")
+    # Tapped: the script's next frame waits for the writer, so the save is encoded in place.
+    body = lines[:tap[0] + 1] + ["wait 0.5"] if with_tap else lines[:tap[0]]
+    return s.add_script(name, "\n".join(body) + "\n")
+
+
+# Counts the saves handed to the pictures' worker and its answers.
+COUNT_ENCODES = """(() => {
+    const Native = window.Worker;
+    window.__webtestEncodes = {asked: 0, answered: 0};
+    window.Worker = function (url) {
+        const w = new Native(url);
+        const post = w.postMessage.bind(w);
+        w.postMessage = (m, transfer) => {
+            if (m && m.encode) __webtestEncodes.asked++;
+            return post(m, transfer);
+        };
+        w.addEventListener('message', e => { if (e.data && e.data.png) __webtestEncodes.answered++; });
+        return w;
+    };
+})()"""
+
+READ_COUPLE = """(() => {
+    const a = FS.readFile('/data/saveImage.png');
+    let s = '';
+    for (let i = 0; i < a.length; i += 8192) s += String.fromCharCode.apply(null, a.subarray(i, i + 8192));
+    return btoa(s);
+})()"""
+
+
+def test_live_save(args):
+    """A couple picture saved in live play is encoded by the worker, not in the frame, into the
+    file the engine thread's own encoding writes, and the camera scene follows."""
+    size = (768, 1024)
+    with Session(args.root, size) as s:
+        run_script(s.browser, s.url(script=photo_shoot_ready(s, True)), args.timeout)
+        in_place = base64.b64decode(s.browser.evaluate(READ_COUPLE))
+    with Session(args.root, size) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_ENCODES})
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        # The camera button, in the top right corner, as a person taps it.
+        tap(b, (708, 964))
+        wait_scene(b, "Photoshoot", 10)
+        counts = b.evaluate("__webtestEncodes")
+        log("the worker: %r" % (counts,))
+        require(counts["asked"] == 1 and counts["answered"] == 1,
+                "the couple picture was not encoded by the worker: %r" % (counts,))
+        by_worker = base64.b64decode(b.evaluate(READ_COUPLE))
+        require(by_worker == in_place, "the worker's file (%d bytes) differs from the one encoded in place (%d bytes)"
+                % (len(by_worker), len(in_place)))
+        # Its recording light blinks, so it never comes to rest: a picture after its fade.
+        time.sleep(1.0)
+        save(b.screenshot(), "camera_after_live_save.png")
+
+
 LOSE_CONTEXT = """(() => {
     const canvas = (window.Module && Module.canvas) || document.querySelector('canvas');
     const gl = canvas.getContext('webgl') || canvas.getContext('experimental-webgl')
@@ -543,6 +606,7 @@ TESTS = {
     "bands": test_bands,
     "band-touch": test_band_touch,
     "audio": test_audio,
+    "live-save": test_live_save,
 }
 
 
