@@ -383,7 +383,9 @@ void TextureCache::decodeElsewhere(Job job) {
             if (gather->decoded[i]) members.push_back(std::move(gather->members[i]));
         PackedPage packed = pack(std::move(members));
         finish([&] {
-            if (livePages_[shared->name].expired()) packed_[shared->name] = std::move(packed);
+            // A page shown meanwhile was packed on this thread: this copy is not wanted.
+            const auto live = livePages_.find(shared->name);
+            if (live == livePages_.end() || live->second.expired()) packed_[shared->name] = std::move(packed);
         });
     };
     for (size_t i = 0; i < shared->members.size(); ++i) {
