@@ -362,9 +362,3 @@ class Browser:
         if getattr(self, "_log", None):
             self._log.close()
         shutil.rmtree(self._profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
