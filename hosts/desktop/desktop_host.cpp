@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/stage.h"
 #include "engine/base/files.h"
 #include "engine/render/image.h"
+#include "engine/render/png/png_codec.h"
 #include "hosts/desktop/desktop_events.h"
 #include "hosts/desktop/notifier.h"
 #include "hosts/desktop/window_shape.h"
@@ -45,24 +48,20 @@ void initialSize(const HostOptions& options, int& w, int& h) {
 // The icon the window manager shows, from the generated pictures; without it the window goes on.
 void setWindowIcon(SDL_Window* window) {
     constexpr const char* kIcon = "mandapora-icon-128.png";
-    Image img;
-    std::string error;
-    if (!loadPNG(Files::assetPath(kIcon), img, error)) {
+    // Straight from the codec: SDL wants straight alpha, not the premultiplied pixels of Image.
+    std::vector<uint8_t> bytes, rgba;
+    int w = 0, h = 0;
+    std::string error = "cannot be read";
+    if (!Files::readFile(Files::assetPath(kIcon), bytes, size_t(kMaxImageFileBytes)) ||
+        !png::decode(bytes, w, h, rgba, error)) {
         log("Desktop: no window icon (%s: %s)", kIcon, error.c_str());
         return;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
-    // Our pixels are premultiplied; SDL wants straight alpha.
-    for (int y = 0; y < img.height; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
-        for (int x = 0; x < img.width; ++x) {
-            const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-            uint8_t* q = row + size_t(x) * 4;
-            for (int k = 0; k < 3; ++k) q[k] = p[3] ? uint8_t(std::min(255, p[k] * 255 / p[3])) : 0;
-            q[3] = p[3];
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch), &rgba[size_t(y) * size_t(w) * 4],
+                    size_t(w) * 4);
     SDL_SetWindowIcon(window, s);
     SDL_FreeSurface(s);
 }

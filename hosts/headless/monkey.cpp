@@ -284,18 +284,11 @@ private:
         frame();
     }
 
-    static Node* find(Node* n, const std::string& name) {
-        if (n->name() == name) return n;
-        for (const auto& child : n->children())
-            if (Node* hit = find(child.get(), name)) return hit;
-        return nullptr;
-    }
-
     // Taps the centre of a named sprite of the running scene, as a player would: only when it
     // is visible and lies in the window. False when it does not.
     bool tapNamed(const std::string& name) {
         Node* scene = Stage::shared().runningScene();
-        Node* n = scene ? find(scene, name) : nullptr;
+        Node* n = scene ? scene->findByName(name) : nullptr;
         if (!n || !n->isVisible()) return false;
         const Vec2 local = n->boundingBox().center();
         const Vec2 c = n->parent() ? n->parent()->convertToWorldSpace(local) : local;
