@@ -80,15 +80,21 @@ TEST_F(Writer, ALaterSaveToThePathReplacesWhatWasKept) {
         {"kept again: the newer pixels", PictureWriter::Keep::ForReading, true},
         {"not kept: nothing, the older pixels are stale", PictureWriter::Keep::Nothing, false},
     };
+    // What each picture decodes to once written.
+    ASSERT_TRUE(savePNG(faint(1), tempDir + "older.png"));
+    ASSERT_TRUE(savePNG(faint(6), tempDir + "newer.png"));
+    const Image older = decoded(tempDir + "older.png"), newer = decoded(tempDir + "newer.png");
+    ASSERT_NE(older.rgba, newer.rgba);
     for (const Case& c : cases) {
         PictureWriter::shared().save(faint(1), path, {}, PictureWriter::Keep::ForReading);
         PictureWriter::shared().save(faint(6), path, {}, c.second);
         auto kept = PictureWriter::shared().takeWritten(path);
         EXPECT_EQ(bool(kept), c.kept) << c.what;
         if (kept) {
-            EXPECT_EQ(kept->image().rgba, decoded(path).rgba) << c.what;
+            EXPECT_EQ(kept->image().rgba, newer.rgba) << c.what;
         }
-        EXPECT_EQ(decoded(path).rgba.size(), faint(6).rgba.size());
+        PictureWriter::shared().waitIdle();
+        EXPECT_EQ(decoded(path).rgba, newer.rgba) << c.what;
     }
 }
 

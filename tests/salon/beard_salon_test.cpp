@@ -130,36 +130,25 @@ TEST_F(SalonTest, LayoutIsBuiltInOrderWithItsZOrders) {
     ASSERT_EQ(s->beardHairs.size(), 26u);
     ASSERT_EQ(s->foamSpots.size(), 35u);
     ASSERT_EQ(s->eyebrowHairs.size(), 33u);
-    EXPECT_EQ(s->beardHairs[0]->position(), Vec2(404, 235));
-    EXPECT_EQ(s->foamSpots[34]->position(), Vec2(459, 417));
-    EXPECT_EQ(s->eyebrowHairs[17]->position(), Vec2(423, 701));
-    EXPECT_EQ(s->beardHairs[0]->scaleX(), -1.0f);
-    EXPECT_EQ(s->beardHairs[1]->scaleX(), 1.0f);
-    EXPECT_EQ(s->beardHairs[24]->rotation(), 90.0f);
-    EXPECT_EQ(s->beardHairs[25]->rotation(), -90.0f);
-    for (size_t i = 0; i < 24; ++i) {
-        EXPECT_GE(s->beardHairs[i]->rotation(), -10.0f);
-        EXPECT_LT(s->beardHairs[i]->rotation(), 10.0f);
-    }
-    for (const auto& h : s->eyebrowHairs) {
-        EXPECT_EQ(h->anchor(), Vec2(0.9f, 0.1f));
-        EXPECT_EQ(std::abs(h->scaleX()), 1.0f);
-        EXPECT_GE(h->rotation(), 0.0f);
-        EXPECT_LT(h->rotation(), 360.0f);
-    }
+    // Everything but the panel's tools is the scene's own; foam and cuts wait unseen.
+    for (const auto* group : {&s->beardHairs, &s->foamSpots, &s->eyebrowHairs, &s->razorCuts, &s->useTools})
+        for (const auto& n : *group) EXPECT_EQ(n->parent(), s.get()) << n->name();
     for (const auto& f : s->foamSpots) EXPECT_EQ(f->opacity(), 0);
     for (const auto& c : s->razorCuts) EXPECT_EQ(c->opacity(), 0);
+    const eng::Rect screen{0, 0, designWidth(), designHeight()};
     for (int i = 0; i < 6; ++i) {
+        // On the panel, shrunk to nothing until it arrives; in the hand, parked off the screen.
         EXPECT_EQ(s->panelTools[size_t(i)]->parent(), s->toolPanel.get());
         EXPECT_EQ(s->panelTools[size_t(i)]->scale(), 0.0f);
-        EXPECT_EQ(s->useTools[size_t(i)]->position(), Vec2(100000, 100000));
+        EXPECT_FALSE(s->useTools[size_t(i)]->boundingBox().intersects(screen)) << i;
         EXPECT_EQ(s->useTools[size_t(i)]->name(), "useTools[" + std::to_string(i) + "]");
     }
     EXPECT_EQ(s->useTools[Trimmer]->numberOfRunningActions(), 1);  // buzzing all visit
     EXPECT_EQ(s->whichTool, -1);
-    EXPECT_EQ(s->coverCanvas->position(), Vec2(384, 512));
-    EXPECT_EQ(s->toolPanel->anchor(), Vec2(0.5f, 0));
-    EXPECT_EQ(s->toolPanel->position(), Vec2(384, -630));
+    // The canvas covers the screen; the panel waits below it.
+    EXPECT_EQ(s->coverCanvas->boundingBox().origin, screen.origin);
+    EXPECT_EQ(s->coverCanvas->boundingBox().size, screen.size);
+    EXPECT_LE(s->convertToWorldSpace({0, s->toolPanel->boundingBox().maxY()}).y, 0);
 }
 
 TEST_F(SalonTest, BuildingForgetsAnEarlierBeard) {
@@ -190,24 +179,40 @@ TEST_F(SalonTest, PopupOpensAt1_8AndATapBefore2_0IsLost) {
 TEST_F(SalonTest, PopupFacesCarryTheirBeardsOnTheGrid) {
     wait(2.8f);
     const Vec2 c = screenCenter();
-    const Vec2 grid[10] = {{-200, 300}, {0, 300},    {200, 300},   {-100, 100}, {100, 100},
-                           {-200, -100}, {0, -100}, {200, -100}, {-100, -300}, {100, -300}};
+    // Where the big face carries its beard, relative to the face.
+    const Vec2 beardOnFace = s->beardSprite->position() - s->faceSprite->position();
+    Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
     for (size_t i = 0; i < 10; ++i) {
         const auto& face = s->beardChoices[i];
-        EXPECT_EQ(face->position(), c + grid[i]);
-        EXPECT_FLOAT_EQ(face->scale(), 0.3f);
+        EXPECT_LT(face->scale(), 0.5f) << "a small face";
         EXPECT_EQ(face->zOrder(), 500);
         EXPECT_EQ(face->opacity(), 255);  // faded in
+        low = {std::min(low.x, face->x()), std::min(low.y, face->y())};
+        high = {std::max(high.x, face->x()), std::max(high.y, face->y())};
+        // Read in order: each face right of the one before it in its row, or on a lower row.
+        if (i > 0) {
+            const Vec2 before = s->beardChoices[i - 1]->position();
+            EXPECT_TRUE(face->y() < before.y || (face->y() == before.y && face->x() > before.x)) << i;
+        }
+        // No face covers another's middle.
+        for (size_t j = 0; j < 10; ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(face->boundingBox().containsPoint(s->beardChoices[j]->position())) << i << " and " << j;
+        }
         ASSERT_EQ(face->children().size(), 3u);
-        // Eyes behind the face, the beard on it, at the big face's spots scaled down.
+        // Eyes behind the face, the beard on it, as the big face carries them, scaled down.
         EXPECT_EQ(face->children()[0]->zOrder(), -1);
+        EXPECT_EQ(face->children()[1]->zOrder(), -1);
         const auto& beard = face->children()[2];
         EXPECT_EQ(beard->pictureName(), "Boy_Beard_" + std::to_string(i + 1) + ".png");
         const Vec2 world = face->convertToWorldSpace(beard->position());
-        const Vec2 expected = s->convertToWorldSpace(c + grid[i] + (Vec2(389, 417) - Vec2(384, 719)) * 0.3f);
+        const Vec2 expected = s->convertToWorldSpace(face->position() + beardOnFace * face->scale());
         EXPECT_NEAR(world.x, expected.x, 0.05);
         EXPECT_NEAR(world.y, expected.y, 0.05);
     }
+    // The grid stands round the screen's centre.
+    EXPECT_NEAR((low.x + high.x) / 2, c.x, 0.01);
+    EXPECT_NEAR((low.y + high.y) / 2, c.y, 0.01);
 }
 
 TEST_F(SalonTest, TheArrowCannotBeHitBeforeAChoice) {

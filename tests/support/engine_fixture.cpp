@@ -76,22 +76,22 @@ eng::Ref<eng::Scene> EngineTest::runScene() {
     return scene;
 }
 
-void EngineTest::touchDown(eng::Vec2 p) {
+void EngineTest::queueTouchDown(eng::Vec2 p) {
     auto& s = eng::Stage::shared();
     s.input().touchDown(s.designToWindow(p));
 }
-void EngineTest::touchMove(eng::Vec2 p) {
+void EngineTest::queueTouchMove(eng::Vec2 p) {
     auto& s = eng::Stage::shared();
     s.input().touchMove(s.designToWindow(p));
 }
-void EngineTest::touchUp(eng::Vec2 p) {
+void EngineTest::queueTouchUp(eng::Vec2 p) {
     auto& s = eng::Stage::shared();
     s.input().touchUp(s.designToWindow(p));
 }
 void EngineTest::tap(eng::Vec2 p) {
-    touchDown(p);
+    queueTouchDown(p);
     step();
-    touchUp(p);
+    queueTouchUp(p);
     step();
 }
 

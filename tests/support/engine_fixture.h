@@ -26,9 +26,9 @@ protected:
     eng::Scene* running() const { return eng::Stage::shared().runningScene(); }
 
     // Touches in design points (y up), queued for the next frame.
-    void touchDown(eng::Vec2 p);
-    void touchMove(eng::Vec2 p);
-    void touchUp(eng::Vec2 p);
+    void queueTouchDown(eng::Vec2 p);
+    void queueTouchMove(eng::Vec2 p);
+    void queueTouchUp(eng::Vec2 p);
     // Down, a frame, up, a frame.
     void tap(eng::Vec2 p);
 
