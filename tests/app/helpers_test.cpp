@@ -10,33 +10,24 @@
 #include "app/helpers.h"
 #include "engine/base/random.h"
 #include "engine/particles/emitter.h"
-#include "engine/render/null_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
+#include "tests/support/capturing_renderer.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
 // An emitter's quads as it draws them, in world points.
-struct Drawn : eng::NullRenderer {
-    std::vector<eng::Vertex> vertices;
-    eng::BlendFunc blend;
-    void drawQuads(const eng::Texture* t, eng::BlendFunc b, const eng::Vertex* v, size_t quads) override {
-        vertices.assign(v, v + quads * 4);
-        blend = b;
-        NullRenderer::drawQuads(t, b, v, quads);
-    }
-    // The mean red as drawn (premultiplied, so a fading particle darkens).
-    float meanRed() const {
-        float sum = 0;
-        for (const auto& v : vertices) sum += v.r;
-        return vertices.empty() ? 0 : sum / float(vertices.size());
-    }
-};
-Drawn drawnQuads(eng::ParticleEmitter& emitter) {
-    Drawn drawn;
+CapturingRenderer drawnQuads(eng::ParticleEmitter& emitter) {
+    CapturingRenderer drawn;
     emitter.draw(drawn, emitter.nodeToWorld());
     return drawn;
+}
+// The mean red as drawn (premultiplied, so a fading particle darkens).
+float meanRed(const CapturingRenderer& drawn) {
+    float sum = 0;
+    for (const auto& v : drawn.vertices) sum += v.r;
+    return drawn.vertices.empty() ? 0 : sum / float(drawn.vertices.size());
 }
 
 class Helpers : public GameFixture {
@@ -143,19 +134,19 @@ TEST_F(Helpers, SparkleBurstScattersSpinningStarsRoundThePointForASecond) {
     EXPECT_EQ(root->children().back().get(), emitter) << "the stars are drawn over the popup";
 
     wait(0.2f);
-    const Drawn young = drawnQuads(*emitter);
+    const CapturingRenderer young = drawnQuads(*emitter);
     wait(0.6f);
     EXPECT_TRUE(emitter->isActive());
-    const Drawn seen = drawnQuads(*emitter);
-    ASSERT_GE(seen.vertices.size(), 4u * 40);
+    const CapturingRenderer seen = drawnQuads(*emitter);
+    ASSERT_GE(seen.quads(), 40u);
     EXPECT_EQ(seen.blend, eng::BlendFunc::additive());
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     int turned = 0;
-    for (size_t q = 0; q < seen.vertices.size(); q += 4) {
-        const eng::Vertex* v = &seen.vertices[q];
-        const float cx = (v[0].x + v[3].x) / 2, cy = (v[0].y + v[3].y) / 2;
-        minX = std::min(minX, cx), maxX = std::max(maxX, cx);
-        minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+    for (size_t q = 0; q < seen.quads(); ++q) {
+        const eng::Vertex* v = &seen.vertices[q * 4];
+        const eng::Vec2 c = seen.centre(q);
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
         turned += std::abs(v[1].y - v[0].y) > 0.5f;  // the bottom edge is not level
     }
     // Scattered over a square of about 100 points round the point, drifting only a little.
@@ -165,11 +156,11 @@ TEST_F(Helpers, SparkleBurstScattersSpinningStarsRoundThePointForASecond) {
     EXPECT_LT(maxX, point.x + 70);
     EXPECT_GT(minY, point.y - 70);
     EXPECT_LT(maxY, point.y + 70);
-    EXPECT_GT(turned, int(seen.vertices.size() / 4) / 2) << "the stars spin";
+    EXPECT_GT(turned, int(seen.quads()) / 2) << "the stars spin";
     // They darken as they age; added onto the scene, black is nothing.
     wait(0.7f);
     EXPECT_FALSE(emitter->isActive());
-    EXPECT_LT(drawnQuads(*emitter).meanRed(), young.meanRed() * 0.7f);
+    EXPECT_LT(meanRed(drawnQuads(*emitter)), meanRed(young) * 0.7f);
     wait(1.6f);  // the last stars, born at the end of the first second, live two at the most
     EXPECT_TRUE(emitter->isSpent());
     EXPECT_EQ(emitter->parent(), root.get());
@@ -254,17 +245,16 @@ TEST_F(Helpers, CelebrationThrowsParticlesOutAllRound) {
     emitter->stopAllActions();
     const eng::Vec2 at = emitter->position();
     wait(0.5f);
-    const Drawn seen = drawnQuads(*emitter);
+    const CapturingRenderer seen = drawnQuads(*emitter);
     bool left = false, right = false, above = false, below = false;
-    for (size_t q = 0; q < seen.vertices.size(); q += 4) {
-        const float cx = (seen.vertices[q].x + seen.vertices[q + 3].x) / 2;
-        const float cy = (seen.vertices[q].y + seen.vertices[q + 3].y) / 2;
-        left = left || cx < at.x - 20;
-        right = right || cx > at.x + 20;
-        below = below || cy < at.y - 20;
-        above = above || cy > at.y + 20;
+    for (size_t q = 0; q < seen.quads(); ++q) {
+        const eng::Vec2 c = seen.centre(q);
+        left = left || c.x < at.x - 20;
+        right = right || c.x > at.x + 20;
+        below = below || c.y < at.y - 20;
+        above = above || c.y > at.y + 20;
     }
-    EXPECT_TRUE(left && right && above && below) << seen.vertices.size() / 4 << " particles";
+    EXPECT_TRUE(left && right && above && below) << seen.quads() << " particles";
 }
 
 TEST_F(Helpers, OnlyTheRingExchangeCelebratesWithPetals) {

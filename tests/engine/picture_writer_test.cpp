@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/storage_faults.h"
+#include "tests/support/pictures.h"
 
 using namespace eng;
 
@@ -143,7 +144,7 @@ TEST_F(Writer, TheCacheReadsAJustWrittenFileFromItsPixelsUntilItIsEmptied) {
     PictureWriter::shared().waitIdle();
     // Overwrite the file behind the writer's back: a texture made from the kept pixels shows the
     // written picture, one decoded from the file shows this one.
-    Image other{2, 2, std::vector<uint8_t>(16, 255)};
+    Image other = pictures::solidImage(2, 2, {255, 255, 255, 255});
     ASSERT_TRUE(savePNG(other, path + ".other"));
     std::filesystem::rename(path + ".other", path);
     auto first = TextureCache::shared().loadFile(path);

@@ -162,7 +162,7 @@ TEST_F(FrameTest, TouchPointAndPreviousAreInTheSqueezedLayersSpace) {
 TEST_F(FrameTest, HomeAnimatesThenFadesToTheLevelMap) {
     auto s = startPlaying();
     tap(*s, at(s->homeButton));
-    EXPECT_EQ(callCount("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_EQ(s->homeButton->opacity(), 254);
     EXPECT_EQ(s->began, 0);  // a toolbar hit is not the scene's
     wait(0.3f);
@@ -182,7 +182,7 @@ TEST_F(FrameTest, HomeThenNextActsOnce) {
     isAdRequested = true;
     tap(*s, at(s->homeButton));
     tap(*s, at(s->nextButton));
-    EXPECT_EQ(callCount("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_TRUE(isAdRequested);  // no interstitial shown
     EXPECT_EQ(s->began, 0);
     EXPECT_EQ(s->gateShut, 1);
@@ -225,7 +225,7 @@ TEST_F(FrameTest, TwoPressNextLetsTheSceneTakeTheFirstPress) {
 TEST_F(FrameTest, TheNextButtonAtScaleZeroCannotBeHit) {
     auto s = startPlaying();
     tap(*s, at(s->nextButton));
-    EXPECT_EQ(callCount("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
     EXPECT_EQ(s->began, 1);
 }
 
@@ -241,7 +241,7 @@ TEST_F(FrameTest, APopupTakesTheTouchBeforeTheToolbar) {
     s->addChild(eng::Layer::create(), 500, 333);
     tap(*s, at(s->homeButton));
     EXPECT_EQ(s->popupBegan, 1);
-    EXPECT_EQ(callCount("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
     EXPECT_EQ(s->homeButton->opacity(), 255);
 }
 

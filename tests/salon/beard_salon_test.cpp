@@ -173,7 +173,7 @@ TEST_F(SalonTest, PopupOpensAt1_8AndATapBefore2_0IsLost) {
     wait(0.15f);
     tapNode(s->beardChoices[2]);
     EXPECT_EQ(s->chosenBeard, 3);
-    EXPECT_EQ(callCount("TapItem.mp3"), 1);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 1);
 }
 
 TEST_F(SalonTest, PopupFacesCarryTheirBeardsOnTheGrid) {
@@ -224,7 +224,7 @@ TEST_F(SalonTest, TheArrowCannotBeHitBeforeAChoice) {
     EXPECT_EQ(s->homeButton->opacity(), 255);
     EXPECT_EQ(s->toolPanel->y(), -630);
     EXPECT_TRUE(s->childByTag(333));
-    EXPECT_EQ(callCount("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
 }
 
 TEST_F(SalonTest, TheSecondChoiceWinsAndTheArrowKeepsItsPulse) {
@@ -252,7 +252,7 @@ TEST_F(SalonTest, ConfirmClosesThePopupAndThePanelRises) {
     wait(0.35f);
     tapNode(s->confirmButton);
     tapNode(s->confirmButton);  // a second quick tap changes nothing
-    EXPECT_EQ(callCount("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_EQ(s->homeButton->opacity(), 254);
     // A face tapped while the popup fades still picks the beard that goes on.
     wait(0.3f);
@@ -292,7 +292,7 @@ TEST_F(SalonTest, PickUpWaitsOneSecondAfterSetToolAndHalfASecondAfterPutBack) {
     EXPECT_EQ(s->panelTools[Scissors]->opacity(), 255);  // home again
     EXPECT_EQ(s->useTools[Scissors]->position(), Vec2(100000, 100000));
     tap(*s, at);  // still within 0.5 s of the put-back
-    EXPECT_EQ(callCount("TapItem.mp3"), 2);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 2);
     wait(0.05f);
     down(*s, at);
     EXPECT_EQ(s->whichTool, Scissors);
@@ -306,7 +306,7 @@ TEST_F(SalonTest, ScissorsCutOneHairPerMoveAndPerFifthOfASecond) {
     moveTipTo(Scissors, centre(first));
     EXPECT_EQ(s->beardHairs.size(), 25u);
     EXPECT_FALSE(first->parent());
-    EXPECT_EQ(callCount("scissor cut.mp3"), 1);
+    EXPECT_EQ(effectCount("scissor cut.mp3"), 1);
     moveTipTo(Scissors, centre(s->beardHairs.front()));  // the cut animation still runs
     EXPECT_EQ(s->beardHairs.size(), 25u);
     wait(0.2f);
@@ -415,8 +415,8 @@ TEST_F(SalonTest, CreamFoamsOnlyTrimmedSpotsAndRazorShowsTheCuts) {
     EXPECT_EQ(tagged(1), 35);
     EXPECT_EQ(s->whichTool, -1);
     // At most one cream sound per 0.52 s.
-    EXPECT_LT(callCount("cream put.mp3"), 35);
-    EXPECT_GE(callCount("cream put.mp3"), 2);
+    EXPECT_LT(effectCount("cream put.mp3"), 35);
+    EXPECT_GE(effectCount("cream put.mp3"), 2);
     lift();
     wait(0.45f);  // setTool(4): the foam goes into the canvas, the cuts get their strength
     for (const auto& f : s->foamSpots) EXPECT_EQ(f->opacity(), 0);
@@ -475,7 +475,7 @@ TEST_F(SalonTest, ForcepsPluckOneHairPerMove) {
     wait(0.2f);
     moveTipTo(Forceps, centre(s->eyebrowHairs.front()));
     EXPECT_EQ(s->eyebrowHairs.size(), 31u);
-    EXPECT_EQ(callCount("p3_forcep sound on eyebrow.mp3"), 2);
+    EXPECT_EQ(effectCount("p3_forcep sound on eyebrow.mp3"), 2);
     lift();
 }
 
@@ -511,10 +511,10 @@ TEST_F(SalonTest, PlayedToTheEndItStoresTheBeardAndShowsNext) {
     EXPECT_EQ(WhichBeard, 0);
     pluckAll();
     EXPECT_TRUE(s->eyebrowHairs.empty());
-    EXPECT_EQ(callCount("ViewDone.mp3"), 0);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 0);
     for (int i = 0; i < 30 && WhichBeard == 0; ++i) frames(1);  // the forceps fly home
     EXPECT_EQ(WhichBeard, 9);
-    EXPECT_EQ(callCount("ViewDone.mp3"), 1);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
     wait(0.3f);
     EXPECT_NEAR(s->nextButton->scale(), 0.9f, 0.02);
     EXPECT_EQ(s->nextButton->numberOfRunningActions(), 1);

@@ -94,9 +94,3 @@ void EngineTest::tap(eng::Vec2 p) {
     queueTouchUp(p);
     step();
 }
-
-int EngineTest::logCount(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : eng::logHistory()) n += line.find(text) != std::string::npos;
-    return n;
-}

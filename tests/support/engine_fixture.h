@@ -10,6 +10,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
+#include "tests/support/traces.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -33,7 +34,7 @@ protected:
     void tap(eng::Vec2 p);
 
     // Lines logged since the test began that contain text.
-    int logCount(const std::string& text) const;
+    int logCount(const std::string& text) const { return traces::logCount(text); }
 
     eng::NullRenderer renderer;
     eng::RecordingAudio* audio = nullptr;  // owned by the audio registry
