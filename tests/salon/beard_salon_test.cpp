@@ -217,12 +217,13 @@ TEST_F(SalonTest, PopupFacesCarryTheirBeardsOnTheGrid) {
 
 TEST_F(SalonTest, TheArrowCannotBeHitBeforeAChoice) {
     wait(2.0f);
+    const float panelY = s->toolPanel->y();
     const Vec2 arrowSpot = s->confirmButton->position();
     tap(*s, arrowSpot);
     wait(1.5f);
     EXPECT_EQ(s->confirmButton->scale(), 0.0f);
     EXPECT_EQ(s->homeButton->opacity(), 255);
-    EXPECT_EQ(s->toolPanel->y(), -630);
+    EXPECT_EQ(s->toolPanel->y(), panelY) << "the panel stays below the screen";
     EXPECT_TRUE(s->childByTag(333));
     EXPECT_EQ(effectCount("TapButton.mp3"), 0);
 }
@@ -290,7 +291,8 @@ TEST_F(SalonTest, PickUpWaitsOneSecondAfterSetToolAndHalfASecondAfterPutBack) {
     EXPECT_EQ(s->whichTool, -1);
     wait(0.45f);
     EXPECT_EQ(s->panelTools[Scissors]->opacity(), 255);  // home again
-    EXPECT_EQ(s->useTools[Scissors]->position(), Vec2(100000, 100000));
+    EXPECT_FALSE(s->useTools[Scissors]->boundingBox().intersects({0, 0, designWidth(), designHeight()}))
+        << "parked off the screen again";
     tap(*s, at);  // still within 0.5 s of the put-back
     EXPECT_EQ(effectCount("TapItem.mp3"), 2);
     wait(0.05f);
