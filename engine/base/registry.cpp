@@ -121,6 +121,8 @@ std::vector<std::string> StateRegistry::describe() {
     return out;
 }
 
+std::vector<std::string> StateRegistry::names() { return states().order; }
+
 int StateRegistry::count(const std::string& name) {
     auto& s = states();
     auto it = s.vars.find(name);

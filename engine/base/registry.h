@@ -43,6 +43,8 @@ public:
     static std::vector<std::string> describe();
     // -1 for a scalar, else the element count; 0 when unknown.
     static int count(const std::string& name);
+    // Every variable's name, in registration order.
+    static std::vector<std::string> names();
 };
 
 }  // namespace eng

@@ -69,7 +69,6 @@ void collect(Node* n, std::vector<Node*>& out) {
 }
 
 bool live(const TouchListener& l) { return l.isEnabled() && l.owner() && l.owner()->isRunning(); }
-// Still entitled to the touch it claimed: live, and not switched off since.
 // Still entitled to the touch it claimed: live, and neither it nor all dispatch switched off since.
 bool claims(const InputDispatcher::Impl::Claim& c, uint64_t dispatchDisables) {
     return live(*c.listener) && c.listener->disables() == c.disables && dispatchDisables == c.dispatchDisables;

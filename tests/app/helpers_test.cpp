@@ -1,6 +1,7 @@
 // The scene helpers: sprites, the two ways of playing effects, and both particle effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,9 +12,23 @@
 #include "engine/particles/emitter.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
+#include "tests/support/capturing_renderer.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
+
+// An emitter's quads as it draws them, in world points.
+CapturingRenderer drawnQuads(eng::ParticleEmitter& emitter) {
+    CapturingRenderer drawn;
+    emitter.draw(drawn, emitter.nodeToWorld());
+    return drawn;
+}
+// The mean red as drawn (premultiplied, so a fading particle darkens).
+float meanRed(const CapturingRenderer& drawn) {
+    float sum = 0;
+    for (const auto& v : drawn.vertices) sum += v.r;
+    return drawn.vertices.empty() ? 0 : sum / float(drawn.vertices.size());
+}
 
 class Helpers : public GameFixture {
 protected:
@@ -32,6 +47,14 @@ protected:
         auto found = nodesOfClass("ParticleEmitter", root.get());
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? nullptr : static_cast<eng::ParticleEmitter*>(found.front());
+    }
+
+    // The sparkle sound a burst plays under a seed.
+    std::string sparkleUnder(uint32_t seed) {
+        eng::seedRandom(seed);
+        setParticle(root.get(), {300, 400}, false);
+        const auto played = effectsPlayed();
+        return played.empty() ? "" : played.back();
     }
 
     eng::Ref<eng::Layer> root;
@@ -88,40 +111,58 @@ TEST_F(Helpers, TapSoundsAreTheirFiles) {
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"TapItem.mp3", "TapButton.mp3"}));
 }
 
-TEST_F(Helpers, SparkleBurstPlaysOneOfFiveSparklesAndAnOneSecondStarBurst) {
-    eng::seedRandom(42);
-    uint32_t r = eng::random32();
-    eng::seedRandom(42);
-    setParticle(root.get(), {300, 400}, false);
-    ASSERT_EQ(effectsPlayed().size(), 1u);
-    EXPECT_EQ(effectsPlayed()[0], "Sparkle_" + std::to_string(1 + r % 5) + ".mp3");
+TEST_F(Helpers, SparkleBurstPlaysOneOfFiveSparklesChosenByTheSeed) {
+    const std::vector<std::string> five = {"Sparkle_1.mp3", "Sparkle_2.mp3", "Sparkle_3.mp3", "Sparkle_4.mp3",
+                                           "Sparkle_5.mp3"};
+    const std::string first = sparkleUnder(1);
+    EXPECT_NE(std::find(five.begin(), five.end(), first), five.end()) << first;
+    ASSERT_EQ(effectsPlayed().size(), 1u) << "one sound a burst";
+    EXPECT_EQ(sparkleUnder(1), first) << "a seed replays its sparkle";
+    EXPECT_NE(sparkleUnder(2), first) << "another seed, another sparkle";
+}
 
+// What the player sees of a burst, from the quads it draws: stars scattered over a square round
+// the point, spinning, glowing (added onto the scene), over everything the layer holds, fading as
+// they age; emitting for a second, all gone a second or two later, the emitter left in place.
+TEST_F(Helpers, SparkleBurstScattersSpinningStarsRoundThePointForASecond) {
+    const eng::Vec2 point{300, 400};
+    setParticle(root.get(), point, false);
+    createSprite(root.get(), "MS_play.png", point, 500, 1, 1);  // a popup put up afterwards
     auto* emitter = onlyEmitter();
     ASSERT_NE(emitter, nullptr);
-    EXPECT_EQ(emitter->zOrder(), 1000);
-    EXPECT_EQ(emitter->position(), eng::Vec2(300, 400));
     EXPECT_EQ(emitter->pictureName(), "star1.png");
-    const auto& s = emitter->settings();
-    EXPECT_EQ(s.totalParticles, 500);
-    EXPECT_FLOAT_EQ(s.duration, 1.0f);
-    EXPECT_FLOAT_EQ(s.life, 1.0f);
-    EXPECT_FLOAT_EQ(s.lifeVar, 1.0f);
-    EXPECT_EQ(s.posVar, eng::Vec2(50, 50));
-    EXPECT_FLOAT_EQ(s.angleVar, 0);
-    EXPECT_FLOAT_EQ(s.speed, 0);
-    EXPECT_FLOAT_EQ(s.speedVar, 10);
-    EXPECT_FLOAT_EQ(s.radialAccel, 0);
-    EXPECT_FLOAT_EQ(s.tangentialAccel, 15);
-    EXPECT_FLOAT_EQ(s.startSpinVar, 180);
-    EXPECT_FLOAT_EQ(s.emissionRate, 125);
-    EXPECT_EQ(s.blend, eng::BlendFunc::additive());
-    EXPECT_EQ(s.positions, eng::ParticlePositions::Free);
-    EXPECT_EQ(s.endColor, (eng::Color4F{0, 0, 0, 1}));
+    EXPECT_EQ(root->children().back().get(), emitter) << "the stars are drawn over the popup";
 
-    // It stops emitting after its second and stays a child of the parent.
-    wait(1.1f);
+    wait(0.2f);
+    const CapturingRenderer young = drawnQuads(*emitter);
+    wait(0.6f);
+    EXPECT_TRUE(emitter->isActive());
+    const CapturingRenderer seen = drawnQuads(*emitter);
+    ASSERT_GE(seen.quads(), 40u);
+    EXPECT_EQ(seen.blend, eng::BlendFunc::additive());
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    int turned = 0;
+    for (size_t q = 0; q < seen.quads(); ++q) {
+        const eng::Vertex* v = &seen.vertices[q * 4];
+        const eng::Vec2 c = seen.centre(q);
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+        turned += std::abs(v[1].y - v[0].y) > 0.5f;  // the bottom edge is not level
+    }
+    // Scattered over a square of about 100 points round the point, drifting only a little.
+    EXPECT_GT(maxX - minX, 60);
+    EXPECT_GT(maxY - minY, 60);
+    EXPECT_GT(minX, point.x - 70);
+    EXPECT_LT(maxX, point.x + 70);
+    EXPECT_GT(minY, point.y - 70);
+    EXPECT_LT(maxY, point.y + 70);
+    EXPECT_GT(turned, int(seen.quads()) / 2) << "the stars spin";
+    // They darken as they age; added onto the scene, black is nothing.
+    wait(0.7f);
     EXPECT_FALSE(emitter->isActive());
-    wait(2.0f);
+    EXPECT_LT(meanRed(drawnQuads(*emitter)), meanRed(young) * 0.7f);
+    wait(1.6f);  // the last stars, born at the end of the first second, live two at the most
+    EXPECT_TRUE(emitter->isSpent());
     EXPECT_EQ(emitter->parent(), root.get());
 }
 
@@ -176,18 +217,10 @@ TEST_F(Helpers, CelebrationZigzagsThroughItsPathInFourSeconds) {
         eng::seedRandom(seed);
         setParticle(root.get(), {1, 1}, true);
         EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"ViewDone.mp3"});
+        createSprite(root.get(), "MS_play.png", {1, 1}, 500, 1, 1);  // a popup put up afterwards
         auto* emitter = onlyEmitter();
         ASSERT_NE(emitter, nullptr);
-        EXPECT_EQ(emitter->zOrder(), 1000);
-        const auto& s = emitter->settings();
-        EXPECT_FLOAT_EQ(s.duration, 4.0f);
-        EXPECT_FLOAT_EQ(s.life, 1.0f);
-        EXPECT_FLOAT_EQ(s.angleVar, 360);
-        EXPECT_FLOAT_EQ(s.radialAccel, 1.0f);
-        EXPECT_FLOAT_EQ(s.startSpinVar, 180);
-        EXPECT_FLOAT_EQ(s.endSpinVar, 180);
-        EXPECT_FLOAT_EQ(s.speed, 80);
-        EXPECT_FLOAT_EQ(s.emissionRate, 125);
+        EXPECT_EQ(root->children().back().get(), emitter) << "the celebration is drawn over the popup";
 
         // Each segment takes an equal share of 4 s: stepping exactly one share at a time lands on
         // each point of the path in turn.
@@ -198,8 +231,30 @@ TEST_F(Helpers, CelebrationZigzagsThroughItsPathInFourSeconds) {
             if (k + 1 < path.size()) eng::Stage::shared().step(share);
         }
         EXPECT_EQ(emitter->numberOfRunningActions(), 0);
-        EXPECT_FALSE(emitter->isActive());
+        EXPECT_FALSE(emitter->isActive()) << "it stops at the path's end";
+        wait(2.0f);  // a particle lives two seconds at the most
+        EXPECT_TRUE(emitter->isSpent());
     }
+}
+
+// Held still, the celebration's particles fly out on every side of it.
+TEST_F(Helpers, CelebrationThrowsParticlesOutAllRound) {
+    setParticle(root.get(), {0, 0}, true);
+    auto* emitter = onlyEmitter();
+    ASSERT_NE(emitter, nullptr);
+    emitter->stopAllActions();
+    const eng::Vec2 at = emitter->position();
+    wait(0.5f);
+    const CapturingRenderer seen = drawnQuads(*emitter);
+    bool left = false, right = false, above = false, below = false;
+    for (size_t q = 0; q < seen.quads(); ++q) {
+        const eng::Vec2 c = seen.centre(q);
+        left = left || c.x < at.x - 20;
+        right = right || c.x > at.x + 20;
+        below = below || c.y < at.y - 20;
+        above = above || c.y > at.y + 20;
+    }
+    EXPECT_TRUE(left && right && above && below) << seen.quads() << " particles";
 }
 
 TEST_F(Helpers, OnlyTheRingExchangeCelebratesWithPetals) {

@@ -1,10 +1,12 @@
 // Launch as the platform does it: design area, launch state, music, first scene, background.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "engine/audio/audio.h"
@@ -18,6 +20,31 @@
 namespace {
 
 constexpr float kSilent = 1.17549435e-38f;
+
+// Every registered game-state cell as this process started, read before any test runs (the
+// variables are constant-initialised, so they hold their start values already). Index -1 is a
+// scalar.
+struct StateCell {
+    std::string name;
+    int index;
+    double start;
+};
+std::vector<StateCell> readRegisteredState() {
+    registerGameState();
+    const auto read = [](const std::string& name, int index) {
+        double v = std::nan("");  // unreadable: no value compares equal to it
+        eng::StateRegistry::get(name, index, v);
+        return StateCell{name, index, v};
+    };
+    std::vector<StateCell> cells;
+    for (const std::string& name : eng::StateRegistry::names()) {
+        const int count = eng::StateRegistry::count(name);
+        if (count < 0) cells.push_back(read(name, -1));
+        for (int i = 0; i < count; ++i) cells.push_back(read(name, i));
+    }
+    return cells;
+}
+const std::vector<StateCell> kAtProcessStart = readRegisteredState();
 
 class Launch : public GameFixture {};
 
@@ -117,6 +144,23 @@ TEST_F(Launch, SettingsStoreThatCannotBeWrittenIsLoggedAndTheGameGoesOn) {
     // The values stay in memory, and the game runs on to the title screen.
     EXPECT_FLOAT_EQ(eng::Settings::shared().getFloat("AdScaleRatio"), 1.0f);
     EXPECT_TRUE(waitForScene("MainScreen", 3));
+}
+
+// The monkey's relaunch and every test of the game start from this reset: whatever a run left in
+// any registered variable, the reset puts back the value a fresh process starts with. The table
+// is the registry itself, so a variable registered later is covered too.
+TEST_F(Launch, TheProcessStartResetPutsEveryRegisteredVariableBack) {
+    ASSERT_GT(kAtProcessStart.size(), 1u);
+    for (const StateCell& c : kAtProcessStart) {
+        // 0 and 1 are values of every kind, booleans included.
+        ASSERT_TRUE(eng::StateRegistry::set(c.name, c.index, c.start == 0 ? 1 : 0)) << c.name << "[" << c.index << "]";
+    }
+    resetGameStateToProcessStart();
+    for (const StateCell& c : kAtProcessStart) {
+        double v = -1;
+        ASSERT_TRUE(eng::StateRegistry::get(c.name, c.index, v)) << c.name << "[" << c.index << "]";
+        EXPECT_EQ(v, c.start) << c.name << "[" << c.index << "]";
+    }
 }
 
 TEST_F(Launch, LaunchLeavesTheOtherGlobalsAlone) {

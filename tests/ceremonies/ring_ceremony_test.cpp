@@ -22,18 +22,6 @@ protected:
     eng::Vec2 onScreen(eng::Vec2 layerPoint) const { return scene_()->convertToWorldSpace(layerPoint); }
     void tapLayer(eng::Vec2 layerPoint) { tap(onScreen(layerPoint)); }
     eng::Sprite& ring(int r) const { return *(r == 0 ? scene_()->ring1Parts : scene_()->ring2Parts)[0]; }
-    void expectAt(const eng::Node& n, eng::Vec2 at) {
-        EXPECT_NEAR(n.x(), at.x, 0.01) << n.name();
-        EXPECT_NEAR(n.y(), at.y, 0.01) << n.name();
-    }
-    int count(const std::string& effect) const {
-        auto played = effectsPlayed();
-        return int(std::count(played.begin(), played.end(), effect));
-    }
-    int adverts() const {
-        auto calls = activityCalls();
-        return int(std::count(calls.begin(), calls.end(), "AppActivity.ShowFullScreenAd()"));
-    }
 };
 
 TEST_F(RingCeremonyTest, DrawsBothRingsFromWhichRing) {

@@ -46,16 +46,6 @@ protected:
         return int(std::count_if(played.begin(), played.end(),
                                  [](const std::string& f) { return f.rfind("Sparkle_", 0) == 0; }));
     }
-    int count(const std::string& effect) const {
-        auto played = effectsPlayed();
-        return int(std::count(played.begin(), played.end(), effect));
-    }
-    void expectAt(const std::string& name, eng::Vec2 at) {
-        eng::Node* n = node(name);
-        ASSERT_NE(n, nullptr) << name;
-        EXPECT_NEAR(n->x(), at.x, 0.01) << name;
-        EXPECT_NEAR(n->y(), at.y, 0.01) << name;
-    }
     std::vector<std::string> visibleOnBoard() const {
         std::vector<std::string> names;
         for (const auto& child : scene_()->ritualBoard->children())
@@ -180,7 +170,7 @@ TEST_F(TilakJalTest, ChokhaBeforeKankuAndASecondKankuTapDoNothing) {
     EXPECT_FALSE(t->chokhaMark1->isVisible());
 
     tapNode("kankuBowl");
-    EXPECT_EQ(count("TapItem.mp3"), 1);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 1);
     EXPECT_EQ(sparkles(), 1);
     EXPECT_TRUE(t->tilakMark1->isVisible());
     EXPECT_EQ(t->chokhaBowl->opacity(), 255);
@@ -283,7 +273,7 @@ TEST_F(TilakJalTest, WholeCeremonyEndsWithTheBoardGoneAndTheNextButtonToTheRingE
     EXPECT_FLOAT_EQ(t->nextButton->scaleX(), 0);
     clearAudio();
     markStage();  // 6, the end
-    EXPECT_EQ(count("ViewDone.mp3"), 1);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
     EXPECT_EQ(stage(), 0);
     EXPECT_EQ(turn(), 0);
     expectAt("kankuPlate", {-440, 211});

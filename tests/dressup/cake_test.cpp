@@ -35,12 +35,12 @@ TEST_F(CakeTest, ArrowsTurnThePagesAndTheDimmedOneIsIgnored) {
     auto& cake = enterReady<cakeDecoration>();
     clearSounds();
     tap(*cake.prevPageButton);
-    EXPECT_EQ(soundsPlayed("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
     EXPECT_EQ(cake.toolSprites[1]->scale(), 1);
     EXPECT_EQ(cake.toolSprites[3]->scale(), 0);
 
     tap(*cake.nextPageButton);
-    EXPECT_EQ(soundsPlayed("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_EQ(cake.toolSprites[1]->scale(), 0);
     EXPECT_EQ(cake.toolSprites[2]->scale(), 0);
     EXPECT_EQ(cake.prevPageButton->opacity(), cakeDecoration::kArrowUsable);

@@ -44,10 +44,6 @@ protected:
         tap(parent ? parent->convertToWorldSpace(box.center()) : box.center());
     }
 
-    int soundsPlayed(const std::string& file) const {
-        const auto played = effectsPlayed();
-        return static_cast<int>(std::count(played.begin(), played.end(), file));
-    }
     void clearSounds() { clearAudio(); }
 
     static int emitterCount(const eng::Node& node) {

@@ -195,12 +195,12 @@ TEST_F(DressUpPatternTest, BrideCompletesAtTheSixthDifferentCategoryInAnyOrder) 
         }
         EXPECT_TRUE(completed(bride));
         EXPECT_GT(bride.nextButton->scale(), 0.85f);
-        EXPECT_EQ(soundsPlayed("ViewDone.mp3"), 1);
+        EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
         EXPECT_EQ(bride.hairSprite->tag(), DressUpScene::kCounted);
         // Going on choosing never celebrates again.
         tapCategory(bride, Kind::Bride, order[0]);
         tapCategory(bride, Kind::Bride, order[1]);
-        EXPECT_EQ(soundsPlayed("ViewDone.mp3"), 1);
+        EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(DressUpPatternTest, ManyTapsOnOneCategoryNeverComplete) {
         for (int i = 0; i < 12; ++i) tapCategory(scene, k, 1);
         EXPECT_FALSE(completed(scene));
         EXPECT_EQ(scene.nextButton->scale(), 0);
-        EXPECT_EQ(soundsPlayed("ViewDone.mp3"), 0);
+        EXPECT_EQ(effectCount("ViewDone.mp3"), 0);
     }
 }
 
@@ -251,7 +251,7 @@ TEST_F(DressUpPatternTest, GroomAndCakeCompleteAcrossVisitsOnceUntilTheTitleScre
             for (int c = 1; c <= 4; ++c) tapCategory(third, k, c);
         EXPECT_FALSE(completed(third));
         EXPECT_EQ(third.nextButton->scale(), 0);
-        EXPECT_EQ(soundsPlayed("ViewDone.mp3"), 0);
+        EXPECT_EQ(effectCount("ViewDone.mp3"), 0);
 
         titleReset();
         EXPECT_EQ(store(k)[5], 1);
@@ -321,8 +321,8 @@ TEST_F(DressUpPatternTest, ButtonIgnoresItsOwnSecondTapWhilePressed) {
     wait(0.3f);
     tap(*bride.toolSprites[1]);  // 0.33 s into its 0.4 s press
     EXPECT_EQ(bride.hairSprite->picture(), "GD_hair_2.png");
-    EXPECT_EQ(soundsPlayed("TapItem.mp3"), 1);
-    EXPECT_EQ(soundsPlayed("Sparkle_5.mp3"), 1);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 1);
+    EXPECT_EQ(effectCount("Sparkle_5.mp3"), 1);
     // Another button is free meanwhile.
     tap(*bride.toolSprites[2]);
     EXPECT_EQ(bride.dress1Sprite->picture(), "GD_dress_1_3.png");
@@ -337,7 +337,7 @@ TEST_F(DressUpPatternTest, EveryTapLeavesOneMoreTrailEmitter) {
     for (int c : {1, 2, 1}) tapCategory(bride, Kind::Bride, c);
     wait(2.0f);
     ASSERT_EQ(emitterCount(bride), before + 3);
-    EXPECT_EQ(soundsPlayed("Sparkle_5.mp3"), 3);
+    EXPECT_EQ(effectCount("Sparkle_5.mp3"), 3);
     for (const auto& child : bride.children()) {
         auto* emitter = dynamic_cast<eng::ParticleEmitter*>(child.get());
         if (!emitter) continue;

@@ -65,12 +65,12 @@ TEST_F(RingTest, OneTapOnEachPanelButtonCompletesTheRing) {
     tapPanel(ring, 1);
     wait(0.3f);
     EXPECT_TRUE(nextShowing(ring));
-    EXPECT_EQ(soundsPlayed("ViewDone.mp3"), 1);
-    EXPECT_EQ(soundsPlayed("TapItem.mp3"), 4);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 4);
     // Further taps still change ring 1 and never celebrate again.
     tapPanel(ring, 1);
     EXPECT_EQ(WhichRing[0][1], 3);
-    EXPECT_EQ(soundsPlayed("ViewDone.mp3"), 1);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
 }
 
 TEST_F(RingTest, PanelButtonCanBeTakenWhileStillSliding) {
@@ -159,10 +159,6 @@ TEST_F(RingTest, BlackLayerCoversTheSwitch) {
 
 TEST_F(RingTest, SecondPressAsksForTheAdvertAndOpensTheCake) {
     auto& ring = enterReady<RingDecoration>();
-    const auto adverts = [this] {
-        const auto calls = activityCalls();
-        return std::count(calls.begin(), calls.end(), "AppActivity.ShowFullScreenAd()");
-    };
     finishFirstRing(ring);
     // The first press stays in the scene and asks for no advert.
     EXPECT_EQ(layerAs<RingDecoration>(), &ring);

@@ -237,30 +237,48 @@ TEST(Easing, CurveValues) {
     }
     EXPECT_EQ(elasticOut(0, 0.3f), 0);
     EXPECT_EQ(elasticOut(1, 0.3f), 1);
-    // 2^(−10t)·sin((t − p/4)·2π/p) + 1
-    for (float t : {0.1f, 0.25f, 0.5f, 0.9f}) {
-        const double p = 0.3;
-        const double want = std::pow(2.0, -10.0 * t) * std::sin((t - p / 4) * 2 * M_PI / p) + 1;
-        EXPECT_NEAR(elasticOut(t, 0.3f), want, 1e-4) << t;
-    }
-    EXPECT_GT(elasticOut(0.15f, 0.3f), 1.0f);  // it overshoots
+    // From 2^(−10t)·sin((t − p/4)·2π/p) + 1, worked by hand for p = 0.3, where the sine's
+    // argument is π/6, π/2, 7π/6, 17π/6 and 11π/2 at these t; the decimals, and the rows for
+    // p = 0.45, from Python's math module.
+    struct Elastic {
+        float t, period;
+        double value;
+    };
+    const Elastic elastic[] = {
+        {0.1f, 0.3f, 1.25},                  // 1 + ½·½
+        {0.15f, 0.3f, 1.3535533905932737},   // 1 + 2^−1.5·sin(π/2): the overshoot's peak
+        {0.25f, 0.3f, 0.9116116523516815},   // 1 − 2^−2.5·½
+        {0.5f, 0.3f, 1.015625},              // 1 + 2^−5·½
+        {0.9f, 0.3f, 0.998046875},           // 1 − 2^−9
+        {0.1f, 0.45f, 0.9131759111665348},   // a longer period swings later
+        {0.25f, 0.45f, 1.1661157560971687},
+    };
+    for (const Elastic& e : elastic) EXPECT_NEAR(elasticOut(e.t, e.period), e.value, 1e-5) << e.t << " " << e.period;
 }
 
 TEST(Spline, SegmentValues) {
-    // Tension 0 is Catmull-Rom: the midpoint of a straight run is its middle.
-    const Vec2 mid = cardinalSplineAt({0, 0}, {10, 0}, {20, 0}, {30, 0}, 0, 0.5f);
-    EXPECT_NEAR(mid.x, 15, 1e-4);
-    EXPECT_NEAR(mid.y, 0, 1e-4);
-    // Ends of a segment are its control points whatever the tension.
-    for (float tension : {0.0f, 0.5f, 1.0f}) {
-        const Vec2 a = cardinalSplineAt({0, 0}, {10, 5}, {20, -5}, {7, 7}, tension, 0);
-        const Vec2 b = cardinalSplineAt({0, 0}, {10, 5}, {20, -5}, {7, 7}, tension, 1);
-        EXPECT_NEAR(a.x, 10, 1e-4);
-        EXPECT_NEAR(b.y, -5, 1e-4);
+    // Reference points from the Hermite form of the cardinal spline (tangents s·(p2 − p0) and
+    // s·(p3 − p1), s = (1 − tension)/2), worked in Python and, where short, by hand.
+    struct Case {
+        const char* what;
+        Vec2 p0, p1, p2, p3;
+        float tension, t;
+        Vec2 want;
+    };
+    const Case cases[] = {
+        {"Catmull-Rom: the middle of a straight run", {0, 0}, {10, 0}, {20, 0}, {30, 0}, 0, 0.5f, {15, 0}},
+        {"Catmull-Rom: the neighbours pull the middle down", {0, 10}, {0, 0}, {10, 0}, {10, 10}, 0, 0.5f, {5, -1.25f}},
+        {"segment start", {0, 0}, {10, 5}, {20, -5}, {7, 7}, 0.5f, 0, {10, 5}},
+        {"segment end", {0, 0}, {10, 5}, {20, -5}, {7, 7}, 0.5f, 1, {20, -5}},
+        {"tension ½ a quarter in", {0, 0}, {10, 5}, {20, -5}, {7, 7}, 0.5f, 0.25f, {12.30078125f, 3.23828125f}},
+        {"tension 1: no tangents", {0, 0}, {10, 5}, {20, -5}, {7, 7}, 1, 0.25f, {11.5625f, 3.4375f}},
+        {"Catmull-Rom three quarters in", {0, 0}, {10, 5}, {20, -5}, {7, 7}, 0, 0.75f, {19.1171875f, -3.6953125f}},
+    };
+    for (const Case& c : cases) {
+        const Vec2 got = cardinalSplineAt(c.p0, c.p1, c.p2, c.p3, c.tension, c.t);
+        EXPECT_NEAR(got.x, c.want.x, 1e-4) << c.what;
+        EXPECT_NEAR(got.y, c.want.y, 1e-4) << c.what;
     }
-    // s = (1 − tension)/2 weights the neighbours: p0·s(−t³+2t²−t) + ... at t = 0.5.
-    const Vec2 curved = cardinalSplineAt({0, 10}, {0, 0}, {10, 0}, {10, 10}, 0, 0.5f);
-    EXPECT_NEAR(curved.y, 10 * 0.5f * (-0.125f + 0.5f - 0.5f) + 10 * 0.5f * (0.125f - 0.25f), 1e-4);
 }
 
 TEST_F(Actions, SplineMovePassesThroughItsPointsWithTimeSharedBySegments) {

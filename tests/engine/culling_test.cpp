@@ -6,17 +6,12 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pictures.h"
 
 using namespace eng;
 
 namespace {
-Ref<Texture> picture(int w, int h) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(size_t(w) * size_t(h) * 4, 255);
-    return std::make_shared<Texture>(std::move(img), "cull");
-}
+Ref<Texture> picture(int w, int h) { return pictures::solidTexture(w, h, {255, 255, 255, 255}, "cull"); }
 }  // namespace
 
 class Culling : public EngineTest {};

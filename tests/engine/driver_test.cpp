@@ -11,6 +11,7 @@
 #include "engine/scene/stage.h"
 #include "hosts/headless/script_driver.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pictures.h"
 
 using namespace eng;
 
@@ -169,11 +170,7 @@ TEST_F(DriverTest, DumpPrintsOneNodeALineIndentedByDepth) {
 }
 
 TEST_F(DriverTest, FileExpectationsLookInTheWritableDirectory) {
-    Image img;
-    img.width = 4;
-    img.height = 3;
-    img.rgba.assign(4 * 3 * 4, 255);
-    ASSERT_TRUE(savePNG(img, Files::writableFile("photo.png")));
+    ASSERT_TRUE(savePNG(pictures::solidImage(4, 3, {255, 255, 255, 255}), Files::writableFile("photo.png")));
     EXPECT_EQ(runScript("expect file photo.png\nexpect file photo.png 4x3\nexpect nofile other.png\n"), 0) << message;
     EXPECT_EQ(runScript("expect file photo.png 3x4\n"), 1);
     EXPECT_NE(message.find("is 4x3"), std::string::npos);

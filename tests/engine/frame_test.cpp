@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pictures.h"
 
 using namespace eng;
 
@@ -42,11 +43,7 @@ protected:
 };
 
 Ref<Sprite> solidSprite(Color3B c, int w = 4, int h = 4) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, 255});
-    return Sprite::createWithTexture(std::make_shared<Texture>(std::move(img)));
+    return Sprite::createWithTexture(pictures::solidTexture(w, h, {c.r, c.g, c.b, 255}, ""));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
 #include "tests/support/engine_fixture.h"
@@ -122,18 +124,26 @@ TEST_F(LayerGeometry, ChildrenDrawInZOrderThenInsertionWithNegativeZBeforeThePar
     parent->addChild(b, -1);
     parent->addChild(c, 0);
     parent->addChild(d, 1);
-    std::string order;
-    for (auto& n : parent->children()) order += n->name();
-    EXPECT_EQ(order, "bcad");
-    // Re-sorting puts a node last among its new equals.
-    a->setZOrder(0);
-    order.clear();
-    for (auto& n : parent->children()) order += n->name();
-    EXPECT_EQ(order, "bcad");
-    c->setZOrder(1);
-    order.clear();
-    for (auto& n : parent->children()) order += n->name();
-    EXPECT_EQ(order, "badc");
+    const auto order = [&] {
+        std::string names;
+        for (auto& n : parent->children()) names += n->name();
+        return names;
+    };
+    // One after another; re-sorting puts a node last among its new equals.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* order;
+    };
+    const Step steps[] = {
+        {"as added: a 1, b -1, c 0, d 1", [] {}, "bcad"},
+        {"a to 0, after c", [&] { a->setZOrder(0); }, "bcad"},
+        {"c to 1, after a and d", [&] { c->setZOrder(1); }, "badc"},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        EXPECT_EQ(order(), st.order) << st.what;
+    }
 }
 
 // Records each node's own draw, to check drawing order and what is hidden.

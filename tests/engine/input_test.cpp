@@ -43,13 +43,13 @@ TEST_F(InputTest, BeganGoesToTheNodeDrawnLastFirstAndClaimersGetTheRest) {
     auto c = listening("C", true, scene.get(), 5);
     auto d = listening("D", true, a.get(), -1);  // drawn before A itself
     auto e = listening("E", true, a.get(), 0);   // drawn after A
-    touchDown({1, 1});
+    queueTouchDown({1, 1});
     step();
     EXPECT_EQ(events, "Cb Bb Eb Ab Db ");
     events.clear();
-    touchMove({2, 2});
+    queueTouchMove({2, 2});
     step();
-    touchUp({3, 3});
+    queueTouchUp({3, 3});
     step();
     EXPECT_EQ(events, "Cm Em Am Dm Ce Ee Ae De ");
 }
@@ -68,15 +68,60 @@ TEST_F(InputTest, InvisibleNodesStillGetTouchesButDisabledAndRemovedOnesDoNot) {
 TEST_F(InputTest, AListenerDisabledDuringTheTouchGetsNothingMore) {
     auto a = listening("A", true, scene.get());
     auto b = listening("B", true, scene.get());
-    touchDown({1, 1});
+    queueTouchDown({1, 1});
     step();
     b->touchListeners()[0]->setEnabled(false);
-    touchMove({2, 2});
+    queueTouchMove({2, 2});
     step();
     b->touchListeners()[0]->setEnabled(true);
-    touchUp({2, 2});
+    queueTouchUp({2, 2});
     step();
     EXPECT_EQ(events, "Bb Ab Am Ae ");
+}
+
+// A claimer that stops being live between the began and the end, with no move in between to
+// drop it, still gets no end: the end alone must check. The other claimer gets its end as usual.
+TEST_F(InputTest, AClaimerDisabledOrRemovedAfterTheBeganGetsNoEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(Node& b)> afterBegan;
+        std::function<void()> finish;
+        const char* expected;
+    };
+    const auto disable = [](Node& b) { b.touchListeners()[0]->setEnabled(false); };
+    const auto offAndOn = [](Node& b) {
+        b.touchListeners()[0]->setEnabled(false);
+        b.touchListeners()[0]->setEnabled(true);
+    };
+    const auto remove = [](Node& b) { b.removeFromParent(); };
+    const auto lift = [this] { queueTouchUp({2, 2}); };
+    const auto cancel = [this] { input().touchCancel(); };
+    const auto background = [this] { enterBackground(); };
+    const Case cases[] = {
+        {"up after a disable", disable, lift, "Bb Ab Ae "},
+        {"up after off and on", offAndOn, lift, "Bb Ab Ae "},
+        {"up after a removal", remove, lift, "Bb Ab Ae "},
+        {"cancel after a disable", disable, cancel, "Bb Ab Ac "},
+        {"cancel after off and on", offAndOn, cancel, "Bb Ab Ac "},
+        {"cancel after a removal", remove, cancel, "Bb Ab Ac "},
+        {"background after a disable", disable, background, "Bb Ab Ac "},
+        {"background after a removal", remove, background, "Bb Ab Ac "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = runScene();
+        events.clear();
+        auto a = listening("A", true, scene.get());
+        auto b = listening("B", true, scene.get());
+        queueTouchDown({1, 1});
+        step();
+        c.afterBegan(*b);
+        c.finish();
+        step();
+        EXPECT_EQ(events, c.expected);
+        EXPECT_FALSE(input().isTouchDown());
+        enterForeground();
+    }
 }
 
 // Switched off while the finger is down, a listener has lost that touch for good: switched on
@@ -121,12 +166,12 @@ TEST_F(InputTest, AListenerSwitchedOffAndOnAgainDuringTheTouchGetsNothingMoreOfI
                 return true;
             };
         }
-        touchDown({1, 1});
+        queueTouchDown({1, 1});
         step();
         c.betweenDownAndMove(lb);
-        touchMove({2, 2});
+        queueTouchMove({2, 2});
         step();
-        touchUp({2, 2});
+        queueTouchUp({2, 2});
         step();
         EXPECT_EQ(events, c.expected);
         lb.setEnabled(true);
@@ -178,11 +223,11 @@ TEST_F(InputTest, MovesCarryThePreviousLocationStartingWhereTheTouchBegan) {
     l->onBegan = [](const Touch&) { return true; };
     l->onMoved = [&](const Touch& t) { moves.push_back(t); };
     scene->addTouchListener(l);
-    touchDown({10, 10});
+    queueTouchDown({10, 10});
     step();
-    touchMove({20, 15});
+    queueTouchMove({20, 15});
     step();
-    touchMove({30, 25});
+    queueTouchMove({30, 25});
     step();
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_NEAR(moves[0].previous.x, 10, 1e-3);
@@ -193,10 +238,10 @@ TEST_F(InputTest, MovesCarryThePreviousLocationStartingWhereTheTouchBegan) {
 
 TEST_F(InputTest, BackgroundCancelsATouchInProgress) {
     listening("A", true, scene.get());
-    touchDown({1, 1});
+    queueTouchDown({1, 1});
     step();
     enterBackground();
-    touchUp({1, 1});
+    queueTouchUp({1, 1});
     step();
     EXPECT_EQ(events, "Ab Ac ");
     EXPECT_FALSE(input().isTouchDown());
@@ -207,7 +252,7 @@ TEST_F(InputTest, BackgroundCancelsATouchInProgress) {
 // touch, as one touch at a time allows only that one).
 TEST_F(InputTest, GoingToTheBackgroundDropsATouchStillQueued) {
     listening("A", true, scene.get());
-    touchDown({1, 1});
+    queueTouchDown({1, 1});
     enterBackground();
     enterForeground();
     step();

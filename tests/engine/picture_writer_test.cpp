@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/storage_faults.h"
+#include "tests/support/pictures.h"
 
 using namespace eng;
 
@@ -80,15 +81,21 @@ TEST_F(Writer, ALaterSaveToThePathReplacesWhatWasKept) {
         {"kept again: the newer pixels", PictureWriter::Keep::ForReading, true},
         {"not kept: nothing, the older pixels are stale", PictureWriter::Keep::Nothing, false},
     };
+    // What each picture decodes to once written.
+    ASSERT_TRUE(savePNG(faint(1), tempDir + "older.png"));
+    ASSERT_TRUE(savePNG(faint(6), tempDir + "newer.png"));
+    const Image older = decoded(tempDir + "older.png"), newer = decoded(tempDir + "newer.png");
+    ASSERT_NE(older.rgba, newer.rgba);
     for (const Case& c : cases) {
         PictureWriter::shared().save(faint(1), path, {}, PictureWriter::Keep::ForReading);
         PictureWriter::shared().save(faint(6), path, {}, c.second);
         auto kept = PictureWriter::shared().takeWritten(path);
         EXPECT_EQ(bool(kept), c.kept) << c.what;
         if (kept) {
-            EXPECT_EQ(kept->image().rgba, decoded(path).rgba) << c.what;
+            EXPECT_EQ(kept->image().rgba, newer.rgba) << c.what;
         }
-        EXPECT_EQ(decoded(path).rgba.size(), faint(6).rgba.size());
+        PictureWriter::shared().waitIdle();
+        EXPECT_EQ(decoded(path).rgba, newer.rgba) << c.what;
     }
 }
 
@@ -137,7 +144,7 @@ TEST_F(Writer, TheCacheReadsAJustWrittenFileFromItsPixelsUntilItIsEmptied) {
     PictureWriter::shared().waitIdle();
     // Overwrite the file behind the writer's back: a texture made from the kept pixels shows the
     // written picture, one decoded from the file shows this one.
-    Image other{2, 2, std::vector<uint8_t>(16, 255)};
+    Image other = pictures::solidImage(2, 2, {255, 255, 255, 255});
     ASSERT_TRUE(savePNG(other, path + ".other"));
     std::filesystem::rename(path + ".other", path);
     auto first = TextureCache::shared().loadFile(path);

@@ -11,6 +11,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pictures.h"
 
 using namespace eng;
 
@@ -31,11 +32,7 @@ protected:
         EngineTest::TearDown();
     }
     void picture(const std::string& name, int w, int h) {
-        Image img;
-        img.width = w;
-        img.height = h;
-        img.rgba.assign(size_t(w) * size_t(h) * 4, 200);
-        ASSERT_TRUE(savePNG(img, assets + name));
+        ASSERT_TRUE(savePNG(pictures::solidImage(w, h, {200, 200, 200, 200}), assets + name));
     }
     std::string assets;
 };
@@ -120,11 +117,7 @@ TEST_F(Prefetch, DecodesForAnotherAssetDirectoryAreNotUsed) {
     // Another directory whose same.png is a different picture.
     const std::string other = tempDir + "other/";
     std::filesystem::create_directories(other);
-    Image img;
-    img.width = 12;
-    img.height = 3;
-    img.rgba.assign(12 * 3 * 4, 90);
-    ASSERT_TRUE(savePNG(img, other + "same.png"));
+    ASSERT_TRUE(savePNG(pictures::solidImage(12, 3, {90, 90, 90, 90}), other + "same.png"));
     Files::setAssetDir(other);
     EXPECT_EQ(TextureCache::shared().get("same.png")->size(), Size(12, 3));
 }
@@ -158,9 +151,7 @@ TEST_F(Prefetch, ADecodeAheadOfAFileChangedSinceIsNotServedAfterTheCacheIsEmptie
 // (an empty file) shows the placeholder in its place, and the others are as they were.
 TEST_F(Prefetch, APageIsRebuiltFromTheMembersThatStillRead) {
     auto solid = [&](const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-        Image img{w, h, {}};
-        for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {r, g, b, 255});
-        ASSERT_TRUE(savePNG(img, assets + name));
+        ASSERT_TRUE(savePNG(pictures::solidImage(w, h, {r, g, b, 255}), assets + name));
     };
     solid("face.png", 10, 10, 255, 0, 0);
     solid("eyes.png", 6, 4, 0, 0, 255);

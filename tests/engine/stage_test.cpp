@@ -118,7 +118,7 @@ TEST_F(StageTest, PerFrameOrderIsTasksInputTimersActionsSceneChange) {
         order += "Q";
         stage().replaceScene(next);
     });
-    touchDown({10, 10});
+    queueTouchDown({10, 10});
     step();
     order += running() == next.get() ? "S" : "-";
     EXPECT_EQ(order, "QITAS");
@@ -178,32 +178,28 @@ TEST_F(StageTest, TimersFireOnceByKeyAndCancel) {
     EXPECT_FALSE(node->isScheduled("a"));
 }
 
-// The activity frame's hold: touch off now, on again after a delay; a later hold replaces the
-// pending one, and switching on by hand cancels it.
-TEST_F(StageTest, HoldTouchOffPattern) {
+// A call scheduled again under its key replaces the pending one (it fires once, at the later
+// delay's end), and one cancelled part way never fires: what the activity frame's holds rely on.
+TEST_F(StageTest, SchedulingAgainUnderAKeyReplacesThePendingCallAndCancellingStopsIt) {
     auto scene = runScene();
-    auto layer = Layer::create();
-    scene->addChild(layer);
-    auto listener = TouchListener::create();
-    listener->onBegan = [](const Touch&) { return true; };
-    layer->addTouchListener(listener);
-    auto hold = [&](float s) {
-        listener->setEnabled(false);
-        layer->scheduleOnce([&] { listener->setEnabled(true); }, s, "holdTouch");
-    };
-    hold(0.5f);
+    auto node = Node::create();
+    scene->addChild(node);
+    int fired = 0;
+    node->scheduleOnce([&] { ++fired; }, 0.5f, "k");
     step(18);  // 0.3 s
-    hold(0.5f);
-    step(29);
-    EXPECT_FALSE(listener->isEnabled());  // the first hold would have ended by now
+    node->scheduleOnce([&] { fired += 10; }, 0.5f, "k");
+    step(29);  // the first call's end has passed
+    EXPECT_EQ(fired, 0);
     step();
-    EXPECT_TRUE(listener->isEnabled());
+    EXPECT_EQ(fired, 10);
+    step(60);
+    EXPECT_EQ(fired, 10);
 
-    hold(1.0f);
+    node->scheduleOnce([&] { ++fired; }, 1.0f, "k");
     step(10);
-    layer->unschedule("holdTouch");
+    node->unschedule("k");
     step(120);
-    EXPECT_FALSE(listener->isEnabled());
+    EXPECT_EQ(fired, 10);
 }
 
 TEST_F(StageTest, TimersWaitWithoutCountingWhileTheirNodeIsOffStage) {

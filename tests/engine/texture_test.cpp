@@ -11,9 +11,11 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pictures.h"
 #include "tests/support/storage_faults.h"
 
 using namespace eng;
+using namespace pictures;
 
 class Pictures : public EngineTest {
 protected:
@@ -24,22 +26,12 @@ protected:
         std::filesystem::create_directories(assets);
         Files::setAssetDir(assets);
     }
-    static Image solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        Image img;
-        img.width = w;
-        img.height = h;
-        for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {r, g, b, a});
-        return img;
-    }
-    void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
     std::string assets;
 };
 
 TEST_F(Pictures, SaveWritesStraightAlphaAndLoadPremultiplies) {
     // Premultiplied half-transparent red: (128, 0, 0, 128) is straight (255, 0, 0, 128).
-    Image img = solid(3, 2, 128, 0, 0, 128);
+    Image img = solidImage(3, 2, {128, 0, 0, 128});
     img.rgba[0] = 0;  // one transparent-black pixel stays black
     img.rgba[3] = 0;
     ASSERT_TRUE(savePNG(img, assets + "half.png"));
@@ -57,7 +49,7 @@ TEST_F(Pictures, SaveWritesStraightAlphaAndLoadPremultiplies) {
 }
 
 TEST_F(Pictures, TheCacheKeepsOneTexturePerNameAndSpritesKeepTheirsWhenItIsEmptied) {
-    ASSERT_TRUE(savePNG(solid(40, 20, 0, 255, 0, 255), assets + "green.png"));
+    ASSERT_TRUE(savePNG(solidImage(40, 20, {0, 255, 0, 255}), assets + "green.png"));
     auto a = Sprite::create("green.png");
     auto b = Sprite::create("green.png");
     EXPECT_EQ(a->texture(), b->texture());
@@ -70,7 +62,7 @@ TEST_F(Pictures, TheCacheKeepsOneTexturePerNameAndSpritesKeepTheirsWhenItIsEmpti
     EXPECT_EQ(c->texture(), a->texture());
     // Changed on disk: read afresh, while the sprites keep the old one.
     TextureCache::shared().clear();
-    ASSERT_TRUE(savePNG(solid(10, 30, 0, 0, 255, 255), assets + "green.png"));
+    ASSERT_TRUE(savePNG(solidImage(10, 30, {0, 0, 255, 255}), assets + "green.png"));
     auto d = Sprite::create("green.png");
     EXPECT_NE(d->texture(), a->texture());
     EXPECT_EQ(d->contentSize(), Size(10, 30));
@@ -78,8 +70,8 @@ TEST_F(Pictures, TheCacheKeepsOneTexturePerNameAndSpritesKeepTheirsWhenItIsEmpti
 }
 
 TEST_F(Pictures, ChangingThePictureTakesItsFullSizeAndKeepsTheRest) {
-    ASSERT_TRUE(savePNG(solid(40, 20, 0, 255, 0, 255), assets + "small.png"));
-    ASSERT_TRUE(savePNG(solid(100, 80, 0, 0, 255, 255), assets + "big.png"));
+    ASSERT_TRUE(savePNG(solidImage(40, 20, {0, 255, 0, 255}), assets + "small.png"));
+    ASSERT_TRUE(savePNG(solidImage(100, 80, {0, 0, 255, 255}), assets + "big.png"));
     auto s = Sprite::create("small.png");
     s->setPosition(5, 6);
     s->setScale(2);
@@ -91,39 +83,15 @@ TEST_F(Pictures, ChangingThePictureTakesItsFullSizeAndKeepsTheRest) {
     EXPECT_EQ(s->anchor(), Vec2(0, 1));
 }
 
-namespace {
-uint32_t crc32(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// A PNG whose header claims the given size, with a valid CRC and no pixel data.
-std::vector<uint8_t> headerOnlyPNG(uint32_t w, uint32_t h) {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    auto be = [&](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-    };
-    be(w);
-    be(h);
-    out.insert(out.end(), {8, 6, 0, 0, 0});
-    const uint32_t crc = crc32(out.data() + 12, 17);
-    be(uint32_t(crc));
-    return out;
-}
-}  // namespace
 
 TEST_F(Pictures, UnreadablePicturesGiveTheVisiblePlaceholderAndOneLogLine) {
-    ASSERT_TRUE(savePNG(solid(16, 16, 255, 255, 255, 255), assets + "good.png"));
+    ASSERT_TRUE(savePNG(solidImage(16, 16, {255, 255, 255, 255}), assets + "good.png"));
     std::vector<uint8_t> good;
     ASSERT_TRUE(Files::readFile(assets + "good.png", good));
     writeBytes(assets + "truncated.png", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)));
     writeBytes(assets + "text.png", {'h', 'e', 'l', 'l', 'o'});
-    writeBytes(assets + "huge.png", headerOnlyPNG(100000, 100000));
-    writeBytes(assets + "wide.png", headerOnlyPNG(kMaxImageSide + 1, 1));
+    writeBytes(assets + "huge.png", pngHeaderClaiming(100000, 100000));
+    writeBytes(assets + "wide.png", pngHeaderClaiming(kMaxImageSide + 1, 1));
     for (const char* name : {"missing.png", "truncated.png", "text.png", "huge.png", "wide.png", "../escape.png"}) {
         SCOPED_TRACE(name);
         auto s = Sprite::create(name);
@@ -147,19 +115,19 @@ TEST_F(Pictures, UnreadablePicturesGiveTheVisiblePlaceholderAndOneLogLine) {
 TEST_F(Pictures, OversizedHeadersAreRejectedBeforeDecoding) {
     Image img;
     std::string error;
-    EXPECT_FALSE(decodePNG(headerOnlyPNG(kMaxImageSide + 1, 16), img, error));
+    EXPECT_FALSE(decodePNG(pngHeaderClaiming(kMaxImageSide + 1, 16), img, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(img.empty());
 }
 
 TEST_F(Pictures, PicturesTheGameWroteAreReadByPathFreshAndEmptyWhenUnreadable) {
     const std::string path = Files::writableFile("saveImage.png");
-    ASSERT_TRUE(savePNG(solid(12, 10, 1, 2, 3, 255), path));
+    ASSERT_TRUE(savePNG(solidImage(12, 10, {1, 2, 3, 255}), path));
     auto s = Sprite::createFromFile(path);
     ASSERT_TRUE(s->texture());
     EXPECT_EQ(s->contentSize(), Size(12, 10));
     EXPECT_EQ(TextureCache::shared().count(), 0u);  // never cached
-    ASSERT_TRUE(savePNG(solid(30, 5, 1, 2, 3, 255), path));
+    ASSERT_TRUE(savePNG(solidImage(30, 5, {1, 2, 3, 255}), path));
     EXPECT_EQ(Sprite::createFromFile(path)->contentSize(), Size(30, 5));
 
     auto none = Sprite::createFromFile(Files::writableFile("nothere.png"));
@@ -184,24 +152,6 @@ TEST(Files, NamesNeverEscapeTheirDirectory) {
     EXPECT_EQ(Files::join("/data", "x"), "/data/x");
 }
 
-namespace {
-// A whole file that declares w x h: header, one tiny data chunk, end.
-std::vector<uint8_t> claimingPNG(uint32_t w, uint32_t h) {
-    std::vector<uint8_t> out = headerOnlyPNG(w, h);
-    auto chunk = [&](const char* type, std::vector<uint8_t> data) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(data.size() >> s));
-        const size_t start = out.size();
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), data.begin(), data.end());
-        const uint32_t crc = crc32(out.data() + start, out.size() - start);
-        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(crc >> s));
-    };
-    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
-    chunk("IEND", {});
-    return out;
-}
-
-}  // namespace
 
 // A picture file that would take far more memory than any picture of the game: refused before
 // anything is allocated, on the engine thread and on the decoders alike, under a memory limit
@@ -216,13 +166,13 @@ TEST_F(Pictures, OversizedPictureFilesAreRefusedBeforeAnyAllocation) {
              std::ofstream(p, std::ios::binary) << "\x89PNG\r\n\x1a\n";
              std::filesystem::resize_file(p, std::uintmax_t(1) << 30);  // sparse
          }},
-        {"bomb8192.png", [this](const std::string& p) { writeBytes(p, claimingPNG(8192, 8192)); }},
-        {"bomb4096.png", [this](const std::string& p) { writeBytes(p, claimingPNG(4096, 4096)); }},
-        {"tall.png", [this](const std::string& p) { writeBytes(p, claimingPNG(1, kMaxImageSide + 1)); }},
+        {"bomb8192.png", [](const std::string& p) { writeBytes(p, pngClaiming(8192, 8192)); }},
+        {"bomb4096.png", [](const std::string& p) { writeBytes(p, pngClaiming(4096, 4096)); }},
+        {"tall.png", [](const std::string& p) { writeBytes(p, pngClaiming(1, kMaxImageSide + 1)); }},
     };
     for (const Case& c : cases) c.make(assets + c.name);
     // The decoders are running before the limit, as they are in play.
-    ASSERT_TRUE(savePNG(solid(8, 8, 1, 2, 3, 255), assets + "small.png"));
+    ASSERT_TRUE(savePNG(solidImage(8, 8, {1, 2, 3, 255}), assets + "small.png"));
     TextureCache::shared().prefetch({"small.png"});
     TextureCache::shared().waitForDecodes();
     std::vector<std::string> names;

@@ -71,20 +71,15 @@ protected:
     }
 };
 
-TEST_F(FrameTest, SetUpSetsLevelSqueezesAndBuildsTheToolbarHidden) {
+TEST_F(FrameTest, SetUpSetsLevelAndBuildsTheToolbarHidden) {
     whichLevel = 1;
     auto s = start({7, "RingCeremony"});
     EXPECT_EQ(whichLevel, 7);
-    EXPECT_FLOAT_EQ(s->topShift, 130);
-    EXPECT_FLOAT_EQ(s->scaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(s->scaleY(), 0.8f);
     ASSERT_TRUE(s->homeButton && s->nextButton);
     EXPECT_EQ(s->homeButton->name(), "homeButton");
     EXPECT_EQ(s->nextButton->name(), "nextButton");
     EXPECT_EQ(s->homeButton->picture(), "setting_Menu.png");
     EXPECT_EQ(s->nextButton->picture(), "setting_Back.png");
-    EXPECT_EQ(at(s->homeButton), Vec2(55, 1024 - 55 + 130));
-    EXPECT_EQ(at(s->nextButton), Vec2(768 - 55, 1024 - 55 + 130));
     EXPECT_EQ(s->homeButton->zOrder(), 100);
     EXPECT_EQ(s->homeButton->opacity(), 255);
     EXPECT_EQ(s->nextButton->scale(), 0.0f);
@@ -96,20 +91,34 @@ TEST_F(FrameTest, SetUpSetsLevelSqueezesAndBuildsTheToolbarHidden) {
     EXPECT_LT(world.y + s->homeButton->contentSize().height * 0.8f / 2, 1024 + 1);
 }
 
-TEST_F(FrameTest, LandscapeSqueezesAlongX) {
-    startStage({1024, 768});
-    auto s = start({2, "girl_dressup"});
-    EXPECT_FLOAT_EQ(s->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(s->scaleY(), 1.0f);
-    EXPECT_EQ(at(s->nextButton), Vec2(1024 - 55, 768 - 55 + 130));
-}
-
-TEST_F(FrameTest, WithoutTheTallLayoutNothingMoves) {
-    isIphone5 = false;
-    auto s = start({4, "RingDecoration"});
-    EXPECT_FLOAT_EQ(s->topShift, 0);
-    EXPECT_FLOAT_EQ(s->scaleY(), 1.0f);
-    EXPECT_EQ(at(s->homeButton), Vec2(55, 1024 - 55));
+// The tall layout squeezes the layer along the window's long side and lifts the toolbar by the
+// shift; without it nothing moves.
+TEST_F(FrameTest, TheTallLayoutSqueezesAndShiftsByTheWindowsShape) {
+    struct Case {
+        const char* what;
+        eng::Size window;
+        bool tall;
+        float shift, scaleX, scaleY;
+        Vec2 home, next;
+    };
+    const Case cases[] = {
+        {"portrait", {768, 1024}, true, 130, 1, 0.8f, {55, 1024 - 55 + 130}, {768 - 55, 1024 - 55 + 130}},
+        {"landscape", {1024, 768}, true, 130, 0.8f, 1, {55, 768 - 55 + 130}, {1024 - 55, 768 - 55 + 130}},
+        {"portrait, not tall", {768, 1024}, false, 0, 1, 1, {55, 1024 - 55}, {768 - 55, 1024 - 55}},
+        {"landscape, not tall", {1024, 768}, false, 0, 1, 1, {55, 768 - 55}, {1024 - 55, 768 - 55}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startStage(c.window);
+        isIphone5 = c.tall;
+        auto s = start({2, "girl_dressup"});
+        EXPECT_FLOAT_EQ(s->topShift, c.shift);
+        EXPECT_FLOAT_EQ(s->scaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(s->scaleY(), c.scaleY);
+        ASSERT_TRUE(s->homeButton && s->nextButton);
+        EXPECT_EQ(at(s->homeButton), c.home);
+        EXPECT_EQ(at(s->nextButton), c.next);
+    }
 }
 
 TEST_F(FrameTest, NoToolbarForTheScenesThatBuildTheirOwn) {
@@ -162,7 +171,7 @@ TEST_F(FrameTest, TouchPointAndPreviousAreInTheSqueezedLayersSpace) {
 TEST_F(FrameTest, HomeAnimatesThenFadesToTheLevelMap) {
     auto s = startPlaying();
     tap(*s, at(s->homeButton));
-    EXPECT_EQ(callCount("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_EQ(s->homeButton->opacity(), 254);
     EXPECT_EQ(s->began, 0);  // a toolbar hit is not the scene's
     wait(0.3f);
@@ -182,7 +191,7 @@ TEST_F(FrameTest, HomeThenNextActsOnce) {
     isAdRequested = true;
     tap(*s, at(s->homeButton));
     tap(*s, at(s->nextButton));
-    EXPECT_EQ(callCount("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_TRUE(isAdRequested);  // no interstitial shown
     EXPECT_EQ(s->began, 0);
     EXPECT_EQ(s->gateShut, 1);
@@ -225,7 +234,7 @@ TEST_F(FrameTest, TwoPressNextLetsTheSceneTakeTheFirstPress) {
 TEST_F(FrameTest, TheNextButtonAtScaleZeroCannotBeHit) {
     auto s = startPlaying();
     tap(*s, at(s->nextButton));
-    EXPECT_EQ(callCount("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
     EXPECT_EQ(s->began, 1);
 }
 
@@ -241,7 +250,7 @@ TEST_F(FrameTest, APopupTakesTheTouchBeforeTheToolbar) {
     s->addChild(eng::Layer::create(), 500, 333);
     tap(*s, at(s->homeButton));
     EXPECT_EQ(s->popupBegan, 1);
-    EXPECT_EQ(callCount("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
     EXPECT_EQ(s->homeButton->opacity(), 255);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
+#include "tests/support/traces.h"
 
 namespace scenetest {
 
@@ -95,18 +96,8 @@ protected:
         frames(1);
     }
 
-    static int logCount(const std::string& text) {
-        int n = 0;
-        for (const auto& line : eng::logHistory())
-            if (line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    static int callCount(const std::string& text) {
-        int n = 0;
-        for (const auto& call : recording().calls())
-            if (call.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    static int logCount(const std::string& text) { return traces::logCount(text); }
+    static int effectCount(const std::string& file) { return traces::effectCount(recording(), file); }
     // The class of the layer the running scene holds ("" when none).
     static std::string runningLayerClass() {
         eng::Scene* scene = eng::Stage::shared().runningScene();

@@ -14,7 +14,8 @@ add_custom_target(mandapora_jni_classes DEPENDS ${MP_JNI_CLASSES}/org/korvel/cpp
 
 add_executable(mandapora_jni_tests
     ${CMAKE_CURRENT_LIST_DIR}/jni_contract.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../support/game_fixture.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../support/game_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../support/traces.cpp)
 add_dependencies(mandapora_jni_tests mandapora_jni_classes)
 target_compile_options(mandapora_jni_tests PRIVATE ${MP_WARNINGS})
 target_include_directories(mandapora_jni_tests SYSTEM PRIVATE ${JNI_INCLUDE_DIRS})

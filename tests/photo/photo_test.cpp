@@ -41,7 +41,6 @@ protected:
         wait(1.6f);  // the fade's second half and the 1.0 s listener delay
     }
     Photoshoot* camera() const { return layerAs<Photoshoot>(); }
-    int adverts() const { return countOf(activityCalls(), "AppActivity.ShowFullScreenAd()"); }
     void takePhoto() {
         tapNode("shutterButton");
         wait(2.2f);  // frame spins in, then the three buttons
@@ -127,8 +126,7 @@ TEST_F(PhotoTest, ZoomHoldsAtItsLimitsAndClicksAtMostEveryFifthOfASecond) {
     EXPECT_FLOAT_EQ(cam->characterLayer->y(), -350.0f);
     EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.25f);
     // 152 moves in 152 frames (about 2.5 s): one click per 0.2 s, not one per move.
-    const auto effects = effectsPlayed();
-    const int clicks = int(std::count(effects.begin(), effects.end(), "plucker hair pick.mp3"));
+    const int clicks = effectCount("plucker hair pick.mp3");
     EXPECT_GE(clicks, 11);
     EXPECT_LE(clicks, 14);
 
@@ -206,8 +204,7 @@ TEST_F(PhotoTest, ShutterIsIgnoredWhileThePhotoShows) {
     clearAudio();
     tap(nodeCenter("shutterButton"));
     step();
-    const auto effects = effectsPlayed();
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), "camera.mp3"), 0);
+    EXPECT_EQ(effectCount("camera.mp3"), 0);
 }
 
 TEST_F(PhotoTest, HomeAndBackIgnoredWhileAPhotoShowsButTheBackKeyLeaves) {

@@ -23,56 +23,17 @@
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/pictures.h"
 #include "tests/support/storage_faults.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-uint32_t crc32(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-void putBE(Bytes& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-// A PNG whose header claims w x h and whose one data chunk holds almost nothing.
-Bytes pngClaiming(uint32_t w, uint32_t h) {
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&](const char* type, const Bytes& data) {
-        putBE(out, uint32_t(data.size()));
-        const size_t start = out.size();
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), data.begin(), data.end());
-        putBE(out, crc32(out.data() + start, out.size() - start));
-    };
-    Bytes ihdr;
-    putBE(ihdr, w);
-    putBE(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    chunk("IHDR", ihdr);
-    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
-    chunk("IEND", {});
-    return out;
-}
+using pictures::Bytes;
+using pictures::pngClaiming;
+using pictures::readBytes;
+using pictures::writeBytes;
 
 // The same file with one byte of its first data chunk changed, so that chunk's checksum is wrong.
 Bytes withBadChecksum(Bytes png) {
@@ -113,7 +74,7 @@ protected:
             const std::string name = entry.path().filename().string();
             auto it = replaced.find(name);
             if (it == replaced.end()) fs::create_symlink(entry.path(), assets + "/" + name);
-            else if (it->second) writeAll(assets + "/" + name, *it->second);
+            else if (it->second) writeBytes(assets + "/" + name, *it->second);
         }
         eng::Files::setAssetDir(assets);
         // Nothing decoded ahead from the old directory may stand in for a damaged file.
@@ -134,7 +95,7 @@ struct PictureCase {
 class DamagedPicture : public DamagedAssets, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(DamagedPicture, TheTitleScreenShowsThePlaceholderLogsOnceAndItsButtonStillPlays) {
-    const Bytes real = readAll(std::string(MP_ASSET_DIR) + "/MS_play.png");
+    const Bytes real = readBytes(std::string(MP_ASSET_DIR) + "/MS_play.png");
     ASSERT_GT(real.size(), 100u);
     useAssets({{"MS_play.png", GetParam().make(real)}});
     clearLog();
@@ -184,7 +145,7 @@ class DamagedSound : public DamagedAssets, public ::testing::WithParamInterface<
 // With the real mixer (on SDL's dummy driver), as the game plays it.
 TEST_P(DamagedSound, TheGamePlaysOnAndSaysSoOnce) {
     const SoundCase& c = GetParam();
-    const Bytes real = readAll(std::string(MP_ASSET_DIR) + "/" + c.file);
+    const Bytes real = readBytes(std::string(MP_ASSET_DIR) + "/" + c.file);
     ASSERT_GT(real.size(), 100u);
     useAssets({{c.file, c.make(real)}});
     auto mixer = eng::createSDLAudio();

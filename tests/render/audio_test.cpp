@@ -16,6 +16,7 @@
 #include "engine/audio/sdl/sdl_audio.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "tests/support/traces.h"
 
 namespace {
 
@@ -133,13 +134,8 @@ TEST_F(MixerAudio, MissingSoundLogsOnceAndPlaysNothing) {
     setLogEcho(true);
     EXPECT_EQ(one, 0u);
     EXPECT_EQ(two, 0u);
-    int effectLines = 0, musicLines = 0;
-    for (const std::string& l : logHistory()) {
-        effectLines += l.find("Nothing.mp3") != std::string::npos;
-        musicLines += l.find("NoMusic.mp3") != std::string::npos;
-    }
-    EXPECT_EQ(effectLines, 1);
-    EXPECT_EQ(musicLines, 1);
+    EXPECT_EQ(traces::logCount("Nothing.mp3"), 1);
+    EXPECT_EQ(traces::logCount("NoMusic.mp3"), 1);
     // Sounds that exist still play afterwards.
     EXPECT_NE(a->playEffect("tone.wav", true, 1, 0, 1), 0u);
 }

@@ -9,37 +9,14 @@
 #include "engine/render/null_renderer.h"
 #include "engine/scene/stage.h"
 #include "gtest/gtest.h"
+#include "tests/support/capturing_renderer.h"
+#include "tests/support/traces.h"
 
 namespace {
 
 using namespace eng;
 
 constexpr float kDt = 1.0f / 60;
-
-// Keeps the quads of the last frame, to look at particles one by one.
-class CapturingRenderer : public NullRenderer {
-public:
-    std::vector<Vertex> vertices;
-    int calls = 0;
-    void beginFrame(const eng::WindowFrame& frame) override {
-        NullRenderer::beginFrame(frame);
-        vertices.clear();
-        calls = 0;
-    }
-    void drawQuads(const Texture* t, BlendFunc b, const Vertex* v, size_t n) override {
-        NullRenderer::drawQuads(t, b, v, n);
-        vertices.insert(vertices.end(), v, v + n * 4);
-        ++calls;
-    }
-    Vec2 centre(size_t quad) const {
-        const Vertex* q = &vertices[quad * 4];
-        return {(q[0].x + q[3].x) / 2, (q[0].y + q[3].y) / 2};
-    }
-    float width(size_t quad) const {
-        const Vertex* q = &vertices[quad * 4];
-        return std::hypot(q[1].x - q[0].x, q[1].y - q[0].y);
-    }
-};
 
 class Emitters : public ::testing::Test {
 protected:
@@ -125,9 +102,7 @@ TEST_F(Emitters, StorageGrowsWithTheLiveParticlesAndAnImpossiblePoolIsClamped) {
         EXPECT_EQ(e->particleCount(), c.live);
         // Within twice what the live particles take (a growing vector doubles), and the quads.
         EXPECT_LT(e->storageBytes(), size_t(c.live) * 2 * 512);
-        int lines = 0;
-        for (const auto& line : eng::logHistory()) lines += line.find("more than an emitter can hold") != std::string::npos;
-        EXPECT_EQ(lines, c.clamped ? 1 : 0);
+        EXPECT_EQ(traces::logCount("more than an emitter can hold"), c.clamped ? 1 : 0);
         EXPECT_LE(e->settings().totalParticles, 100000);
     }
     // A clamped pool still caps the count: a burst past it keeps the clamp.

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "hosts/desktop/notifier.h"
+#include "tests/support/traces.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ TEST(Notifier, WithoutANotificationServiceOneLogLineAndNoWait) {
     notifier::waitIdle();
     notifier::announce({"/tmp/Mandapora picture to share.png", "/tmp/", true});
     notifier::waitIdle();
-    int lines = 0;
-    for (const auto& l : eng::logHistory()) lines += l.find("no desktop notifications") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(traces::logCount("no desktop notifications"), 1);
 }
 
 }  // namespace

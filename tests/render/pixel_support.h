@@ -13,6 +13,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
+#include "tests/support/pictures.h"
 
 namespace pixels {
 
@@ -47,7 +48,7 @@ inline eng::Ref<eng::Texture> picture(int w, int h, const std::function<RGBA(int
 }
 
 inline eng::Ref<eng::Texture> solid(int w, int h, RGBA c) {
-    return picture(w, h, [c](int, int) { return c; });
+    return pictures::solidTexture(w, h, {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), uint8_t(c[3])}, "test");
 }
 
 // A pixel by design coordinates (y up from the bottom row).

@@ -11,6 +11,7 @@
 #include "engine/render/image.h"
 #include "engine/render/null_renderer.h"
 #include "tests/render/pixel_support.h"
+#include "tests/support/traces.h"
 
 namespace {
 
@@ -327,9 +328,7 @@ TEST(RenderFailures, BrokenShaderGivesNoRendererAndSaysWhy) {
     unsetenv("MP_GL_BREAK_SHADER");
     EXPECT_EQ(r, nullptr);
     EXPECT_EQ(why, GLFailure::Shader);
-    bool said = false;
-    for (const std::string& line : logHistory()) said = said || line.find("shader failed to compile") != std::string::npos;
-    EXPECT_TRUE(said);
+    EXPECT_GT(traces::logCount("shader failed to compile"), 0);
 }
 
 }  // namespace

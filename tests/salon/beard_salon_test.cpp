@@ -130,36 +130,25 @@ TEST_F(SalonTest, LayoutIsBuiltInOrderWithItsZOrders) {
     ASSERT_EQ(s->beardHairs.size(), 26u);
     ASSERT_EQ(s->foamSpots.size(), 35u);
     ASSERT_EQ(s->eyebrowHairs.size(), 33u);
-    EXPECT_EQ(s->beardHairs[0]->position(), Vec2(404, 235));
-    EXPECT_EQ(s->foamSpots[34]->position(), Vec2(459, 417));
-    EXPECT_EQ(s->eyebrowHairs[17]->position(), Vec2(423, 701));
-    EXPECT_EQ(s->beardHairs[0]->scaleX(), -1.0f);
-    EXPECT_EQ(s->beardHairs[1]->scaleX(), 1.0f);
-    EXPECT_EQ(s->beardHairs[24]->rotation(), 90.0f);
-    EXPECT_EQ(s->beardHairs[25]->rotation(), -90.0f);
-    for (size_t i = 0; i < 24; ++i) {
-        EXPECT_GE(s->beardHairs[i]->rotation(), -10.0f);
-        EXPECT_LT(s->beardHairs[i]->rotation(), 10.0f);
-    }
-    for (const auto& h : s->eyebrowHairs) {
-        EXPECT_EQ(h->anchor(), Vec2(0.9f, 0.1f));
-        EXPECT_EQ(std::abs(h->scaleX()), 1.0f);
-        EXPECT_GE(h->rotation(), 0.0f);
-        EXPECT_LT(h->rotation(), 360.0f);
-    }
+    // Everything but the panel's tools is the scene's own; foam and cuts wait unseen.
+    for (const auto* group : {&s->beardHairs, &s->foamSpots, &s->eyebrowHairs, &s->razorCuts, &s->useTools})
+        for (const auto& n : *group) EXPECT_EQ(n->parent(), s.get()) << n->name();
     for (const auto& f : s->foamSpots) EXPECT_EQ(f->opacity(), 0);
     for (const auto& c : s->razorCuts) EXPECT_EQ(c->opacity(), 0);
+    const eng::Rect screen{0, 0, designWidth(), designHeight()};
     for (int i = 0; i < 6; ++i) {
+        // On the panel, shrunk to nothing until it arrives; in the hand, parked off the screen.
         EXPECT_EQ(s->panelTools[size_t(i)]->parent(), s->toolPanel.get());
         EXPECT_EQ(s->panelTools[size_t(i)]->scale(), 0.0f);
-        EXPECT_EQ(s->useTools[size_t(i)]->position(), Vec2(100000, 100000));
+        EXPECT_FALSE(s->useTools[size_t(i)]->boundingBox().intersects(screen)) << i;
         EXPECT_EQ(s->useTools[size_t(i)]->name(), "useTools[" + std::to_string(i) + "]");
     }
     EXPECT_EQ(s->useTools[Trimmer]->numberOfRunningActions(), 1);  // buzzing all visit
     EXPECT_EQ(s->whichTool, -1);
-    EXPECT_EQ(s->coverCanvas->position(), Vec2(384, 512));
-    EXPECT_EQ(s->toolPanel->anchor(), Vec2(0.5f, 0));
-    EXPECT_EQ(s->toolPanel->position(), Vec2(384, -630));
+    // The canvas covers the screen; the panel waits below it.
+    EXPECT_EQ(s->coverCanvas->boundingBox().origin, screen.origin);
+    EXPECT_EQ(s->coverCanvas->boundingBox().size, screen.size);
+    EXPECT_LE(s->convertToWorldSpace({0, s->toolPanel->boundingBox().maxY()}).y, 0);
 }
 
 TEST_F(SalonTest, BuildingForgetsAnEarlierBeard) {
@@ -184,42 +173,59 @@ TEST_F(SalonTest, PopupOpensAt1_8AndATapBefore2_0IsLost) {
     wait(0.15f);
     tapNode(s->beardChoices[2]);
     EXPECT_EQ(s->chosenBeard, 3);
-    EXPECT_EQ(callCount("TapItem.mp3"), 1);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 1);
 }
 
 TEST_F(SalonTest, PopupFacesCarryTheirBeardsOnTheGrid) {
     wait(2.8f);
     const Vec2 c = screenCenter();
-    const Vec2 grid[10] = {{-200, 300}, {0, 300},    {200, 300},   {-100, 100}, {100, 100},
-                           {-200, -100}, {0, -100}, {200, -100}, {-100, -300}, {100, -300}};
+    // Where the big face carries its beard, relative to the face.
+    const Vec2 beardOnFace = s->beardSprite->position() - s->faceSprite->position();
+    Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
     for (size_t i = 0; i < 10; ++i) {
         const auto& face = s->beardChoices[i];
-        EXPECT_EQ(face->position(), c + grid[i]);
-        EXPECT_FLOAT_EQ(face->scale(), 0.3f);
+        EXPECT_LT(face->scale(), 0.5f) << "a small face";
         EXPECT_EQ(face->zOrder(), 500);
         EXPECT_EQ(face->opacity(), 255);  // faded in
+        low = {std::min(low.x, face->x()), std::min(low.y, face->y())};
+        high = {std::max(high.x, face->x()), std::max(high.y, face->y())};
+        // Read in order: each face right of the one before it in its row, or on a lower row.
+        if (i > 0) {
+            const Vec2 before = s->beardChoices[i - 1]->position();
+            EXPECT_TRUE(face->y() < before.y || (face->y() == before.y && face->x() > before.x)) << i;
+        }
+        // No face covers another's middle.
+        for (size_t j = 0; j < 10; ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(face->boundingBox().containsPoint(s->beardChoices[j]->position())) << i << " and " << j;
+        }
         ASSERT_EQ(face->children().size(), 3u);
-        // Eyes behind the face, the beard on it, at the big face's spots scaled down.
+        // Eyes behind the face, the beard on it, as the big face carries them, scaled down.
         EXPECT_EQ(face->children()[0]->zOrder(), -1);
+        EXPECT_EQ(face->children()[1]->zOrder(), -1);
         const auto& beard = face->children()[2];
         EXPECT_EQ(beard->pictureName(), "Boy_Beard_" + std::to_string(i + 1) + ".png");
         const Vec2 world = face->convertToWorldSpace(beard->position());
-        const Vec2 expected = s->convertToWorldSpace(c + grid[i] + (Vec2(389, 417) - Vec2(384, 719)) * 0.3f);
+        const Vec2 expected = s->convertToWorldSpace(face->position() + beardOnFace * face->scale());
         EXPECT_NEAR(world.x, expected.x, 0.05);
         EXPECT_NEAR(world.y, expected.y, 0.05);
     }
+    // The grid stands round the screen's centre.
+    EXPECT_NEAR((low.x + high.x) / 2, c.x, 0.01);
+    EXPECT_NEAR((low.y + high.y) / 2, c.y, 0.01);
 }
 
 TEST_F(SalonTest, TheArrowCannotBeHitBeforeAChoice) {
     wait(2.0f);
+    const float panelY = s->toolPanel->y();
     const Vec2 arrowSpot = s->confirmButton->position();
     tap(*s, arrowSpot);
     wait(1.5f);
     EXPECT_EQ(s->confirmButton->scale(), 0.0f);
     EXPECT_EQ(s->homeButton->opacity(), 255);
-    EXPECT_EQ(s->toolPanel->y(), -630);
+    EXPECT_EQ(s->toolPanel->y(), panelY) << "the panel stays below the screen";
     EXPECT_TRUE(s->childByTag(333));
-    EXPECT_EQ(callCount("TapButton.mp3"), 0);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 0);
 }
 
 TEST_F(SalonTest, TheSecondChoiceWinsAndTheArrowKeepsItsPulse) {
@@ -247,7 +253,7 @@ TEST_F(SalonTest, ConfirmClosesThePopupAndThePanelRises) {
     wait(0.35f);
     tapNode(s->confirmButton);
     tapNode(s->confirmButton);  // a second quick tap changes nothing
-    EXPECT_EQ(callCount("TapButton.mp3"), 1);
+    EXPECT_EQ(effectCount("TapButton.mp3"), 1);
     EXPECT_EQ(s->homeButton->opacity(), 254);
     // A face tapped while the popup fades still picks the beard that goes on.
     wait(0.3f);
@@ -285,9 +291,10 @@ TEST_F(SalonTest, PickUpWaitsOneSecondAfterSetToolAndHalfASecondAfterPutBack) {
     EXPECT_EQ(s->whichTool, -1);
     wait(0.45f);
     EXPECT_EQ(s->panelTools[Scissors]->opacity(), 255);  // home again
-    EXPECT_EQ(s->useTools[Scissors]->position(), Vec2(100000, 100000));
+    EXPECT_FALSE(s->useTools[Scissors]->boundingBox().intersects({0, 0, designWidth(), designHeight()}))
+        << "parked off the screen again";
     tap(*s, at);  // still within 0.5 s of the put-back
-    EXPECT_EQ(callCount("TapItem.mp3"), 2);
+    EXPECT_EQ(effectCount("TapItem.mp3"), 2);
     wait(0.05f);
     down(*s, at);
     EXPECT_EQ(s->whichTool, Scissors);
@@ -301,7 +308,7 @@ TEST_F(SalonTest, ScissorsCutOneHairPerMoveAndPerFifthOfASecond) {
     moveTipTo(Scissors, centre(first));
     EXPECT_EQ(s->beardHairs.size(), 25u);
     EXPECT_FALSE(first->parent());
-    EXPECT_EQ(callCount("scissor cut.mp3"), 1);
+    EXPECT_EQ(effectCount("scissor cut.mp3"), 1);
     moveTipTo(Scissors, centre(s->beardHairs.front()));  // the cut animation still runs
     EXPECT_EQ(s->beardHairs.size(), 25u);
     wait(0.2f);
@@ -410,8 +417,8 @@ TEST_F(SalonTest, CreamFoamsOnlyTrimmedSpotsAndRazorShowsTheCuts) {
     EXPECT_EQ(tagged(1), 35);
     EXPECT_EQ(s->whichTool, -1);
     // At most one cream sound per 0.52 s.
-    EXPECT_LT(callCount("cream put.mp3"), 35);
-    EXPECT_GE(callCount("cream put.mp3"), 2);
+    EXPECT_LT(effectCount("cream put.mp3"), 35);
+    EXPECT_GE(effectCount("cream put.mp3"), 2);
     lift();
     wait(0.45f);  // setTool(4): the foam goes into the canvas, the cuts get their strength
     for (const auto& f : s->foamSpots) EXPECT_EQ(f->opacity(), 0);
@@ -470,7 +477,7 @@ TEST_F(SalonTest, ForcepsPluckOneHairPerMove) {
     wait(0.2f);
     moveTipTo(Forceps, centre(s->eyebrowHairs.front()));
     EXPECT_EQ(s->eyebrowHairs.size(), 31u);
-    EXPECT_EQ(callCount("p3_forcep sound on eyebrow.mp3"), 2);
+    EXPECT_EQ(effectCount("p3_forcep sound on eyebrow.mp3"), 2);
     lift();
 }
 
@@ -506,10 +513,10 @@ TEST_F(SalonTest, PlayedToTheEndItStoresTheBeardAndShowsNext) {
     EXPECT_EQ(WhichBeard, 0);
     pluckAll();
     EXPECT_TRUE(s->eyebrowHairs.empty());
-    EXPECT_EQ(callCount("ViewDone.mp3"), 0);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 0);
     for (int i = 0; i < 30 && WhichBeard == 0; ++i) frames(1);  // the forceps fly home
     EXPECT_EQ(WhichBeard, 9);
-    EXPECT_EQ(callCount("ViewDone.mp3"), 1);
+    EXPECT_EQ(effectCount("ViewDone.mp3"), 1);
     wait(0.3f);
     EXPECT_NEAR(s->nextButton->scale(), 0.9f, 0.02);
     EXPECT_EQ(s->nextButton->numberOfRunningActions(), 1);

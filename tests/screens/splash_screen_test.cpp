@@ -1,6 +1,7 @@
 // The splash: centred, squeezed for the tall layout, two seconds, deaf to input.
 #include <gtest/gtest.h>
 
+#include "app/game_state.h"
 #include "engine/scene/stage.h"
 #include "screens/splash_screen.h"
 #include "tests/support/game_fixture.h"
@@ -9,27 +10,40 @@ namespace {
 
 class Splash : public GameFixture {};
 
-TEST_F(Splash, PortraitPictureIsCentredAndSqueezedVertically) {
-    auto* layer = layerAs<SplashScreen>();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_FLOAT_EQ(layer->scaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(layer->scaleY(), 0.8f);
-    auto* picture = node("splash");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->pictureName(), "splash-screen.png");
-    EXPECT_EQ(picture->position(), eng::Vec2(384, 512));
-    // The squeeze is about the screen centre: the centre stays put on screen.
-    EXPECT_EQ(picture->convertToWorldSpace({picture->contentSize().width / 2, picture->contentSize().height / 2}),
-              eng::Vec2(384, 512));
-}
-
-TEST_F(Splash, LandscapeSqueezesAcrossInstead) {
-    launch(1280, 800, true);
-    auto* layer = layerAs<SplashScreen>();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_FLOAT_EQ(layer->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(layer->scaleY(), 1.0f);
-    EXPECT_EQ(node("splash")->position(), eng::Vec2(512, 384));
+// The picture stands at the screen's centre; the tall layout squeezes the layer along the
+// window's long side, about that centre, so the centre stays put on screen.
+TEST_F(Splash, PictureIsCentredAndSqueezedAlongTheLongSide) {
+    struct Case {
+        const char* what;
+        int width, height;
+        bool fillsWindow, tall;
+        float scaleX, scaleY;
+        eng::Vec2 centre;
+    };
+    const Case cases[] = {
+        {"portrait", 768, 1280, false, true, 1, 0.8f, {384, 512}},
+        {"landscape", 1280, 800, true, true, 0.8f, 1, {512, 384}},
+        {"portrait, not tall", 768, 1280, false, false, 1, 1, {384, 512}},
+        {"landscape, not tall", 1280, 800, true, false, 1, 1, {512, 384}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launch(c.width, c.height, c.fillsWindow);
+        if (!c.tall) {
+            isIphone5 = false;
+            go("SplashScreen");
+        }
+        auto* layer = layerAs<SplashScreen>();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_FLOAT_EQ(layer->scaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(layer->scaleY(), c.scaleY);
+        auto* picture = node("splash");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->pictureName(), "splash-screen.png");
+        EXPECT_EQ(picture->position(), c.centre);
+        const eng::Size size = picture->contentSize();
+        EXPECT_EQ(picture->convertToWorldSpace({size.width / 2, size.height / 2}), c.centre);
+    }
 }
 
 TEST_F(Splash, TitleScreenTakesOverAfterExactlyTwoSeconds) {

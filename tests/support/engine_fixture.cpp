@@ -76,27 +76,21 @@ eng::Ref<eng::Scene> EngineTest::runScene() {
     return scene;
 }
 
-void EngineTest::touchDown(eng::Vec2 p) {
+void EngineTest::queueTouchDown(eng::Vec2 p) {
     auto& s = eng::Stage::shared();
     s.input().touchDown(s.designToWindow(p));
 }
-void EngineTest::touchMove(eng::Vec2 p) {
+void EngineTest::queueTouchMove(eng::Vec2 p) {
     auto& s = eng::Stage::shared();
     s.input().touchMove(s.designToWindow(p));
 }
-void EngineTest::touchUp(eng::Vec2 p) {
+void EngineTest::queueTouchUp(eng::Vec2 p) {
     auto& s = eng::Stage::shared();
     s.input().touchUp(s.designToWindow(p));
 }
 void EngineTest::tap(eng::Vec2 p) {
-    touchDown(p);
+    queueTouchDown(p);
     step();
-    touchUp(p);
+    queueTouchUp(p);
     step();
-}
-
-int EngineTest::logCount(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : eng::logHistory()) n += line.find(text) != std::string::npos;
-    return n;
 }

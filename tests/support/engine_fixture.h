@@ -10,6 +10,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
+#include "tests/support/traces.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -26,14 +27,14 @@ protected:
     eng::Scene* running() const { return eng::Stage::shared().runningScene(); }
 
     // Touches in design points (y up), queued for the next frame.
-    void touchDown(eng::Vec2 p);
-    void touchMove(eng::Vec2 p);
-    void touchUp(eng::Vec2 p);
+    void queueTouchDown(eng::Vec2 p);
+    void queueTouchMove(eng::Vec2 p);
+    void queueTouchUp(eng::Vec2 p);
     // Down, a frame, up, a frame.
     void tap(eng::Vec2 p);
 
     // Lines logged since the test began that contain text.
-    int logCount(const std::string& text) const;
+    int logCount(const std::string& text) const { return traces::logCount(text); }
 
     eng::NullRenderer renderer;
     eng::RecordingAudio* audio = nullptr;  // owned by the audio registry

@@ -202,33 +202,17 @@ std::vector<eng::Node*> GameFixture::nodesOfClass(const std::string& className, 
 
 eng::RecordingAudio& GameFixture::audio() const { return dynamic_cast<eng::RecordingAudio&>(eng::audio()); }
 
-std::vector<std::string> GameFixture::effectsPlayed() const {
-    std::vector<std::string> files;
-    const std::string prefix = "playEffect ";
-    for (const auto& call : audio().calls()) {
-        if (call.rfind(prefix, 0) != 0) continue;
-        std::string rest = call.substr(prefix.size());
-        files.push_back(rest.substr(0, rest.find(" loop=")));
-    }
-    return files;
-}
-
 void GameFixture::clearAudio() { audio().clearCalls(); }
-
-int GameFixture::logCount(const std::string& text) const { return int(logLines(text).size()); }
-
-std::vector<std::string> GameFixture::logLines(const std::string& text) const {
-    std::vector<std::string> lines;
-    for (const auto& line : eng::logHistory())
-        if (line.find(text) != std::string::npos) lines.push_back(line);
-    return lines;
-}
 
 void GameFixture::clearLog() { eng::clearLogHistory(); }
 
-std::vector<std::string> GameFixture::activityCalls() const {
-    std::vector<std::string> calls;
-    for (const auto& line : eng::logHistory())
-        if (line.rfind("AppActivity.", 0) == 0) calls.push_back(line);
-    return calls;
+void GameFixture::expectAt(const eng::Node& node, eng::Vec2 at) {
+    EXPECT_NEAR(node.x(), at.x, 0.01) << node.name();
+    EXPECT_NEAR(node.y(), at.y, 0.01) << node.name();
+}
+
+void GameFixture::expectAt(const std::string& name, eng::Vec2 at) const {
+    eng::Node* n = node(name);
+    ASSERT_NE(n, nullptr) << name;
+    expectAt(*n, at);
 }

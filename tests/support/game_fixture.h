@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/scene/node.h"
+#include "tests/support/traces.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -67,17 +68,24 @@ protected:
     std::vector<eng::Node*> nodesOfClass(const std::string& className, eng::Node* root = nullptr) const;
 
     eng::RecordingAudio& audio() const;
-    // Effect files started since launch (or since clearAudio), in order.
-    std::vector<std::string> effectsPlayed() const;
+    // Effect files started since launch (or since clearAudio), in order, and how often one was.
+    std::vector<std::string> effectsPlayed() const { return traces::effectsPlayed(audio()); }
+    int effectCount(const std::string& file) const { return traces::effectCount(audio(), file); }
     void clearAudio();
 
     // Log lines since launch (or since clearLog) that contain text.
-    int logCount(const std::string& text) const;
+    int logCount(const std::string& text) const { return traces::logCount(text); }
     bool logged(const std::string& text) const { return logCount(text) > 0; }
-    std::vector<std::string> logLines(const std::string& text) const;
+    std::vector<std::string> logLines(const std::string& text) const { return traces::logLines(text); }
     void clearLog();
-    // The desktop activity's calls since launch, as logged: "AppActivity.openURL()".
-    std::vector<std::string> activityCalls() const;
+    // The desktop activity's calls since launch, as logged: "AppActivity.openURL()", and the
+    // full-screen adverts among them.
+    std::vector<std::string> activityCalls() const { return traces::activityCalls(); }
+    int adverts() const { return traces::advertCount(); }
+
+    // The node stands at `at` (in its parent's coordinates, within 0.01).
+    static void expectAt(const eng::Node& node, eng::Vec2 at);
+    void expectAt(const std::string& name, eng::Vec2 at) const;
 
     // The writable directory of this test, ending with '/'.
     std::string dataDir;
