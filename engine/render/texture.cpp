@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/files.h"
@@ -20,12 +21,86 @@
 
 namespace eng {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) { takeAverage(); }
+Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {
+    takeAverage();
+    takeParts();
+}
 
 void Texture::replaceImage(Image image) {
     image_ = std::move(image);
     ++version;
     takeAverage();
+    takeParts();
+}
+
+void Texture::takeParts() {
+    const Image& im = image_;
+    const bool known = !im.empty() && im.rgba.size() >= size_t(im.width) * size_t(im.height) * 4;
+    setParts(known ? visibleParts(im) : std::vector<PixelRect>{{0, 0, std::max(0, im.width), std::max(0, im.height)}});
+}
+
+void Texture::setParts(std::vector<PixelRect> parts) {
+    parts_ = std::move(parts);
+    partBounds_ = boundsOf(parts_);
+}
+
+namespace {
+// Test hook: MP_DRAW_WHOLE_PICTURES=1 draws every picture and canvas whole, as the quad it was
+// made over, so shots with and without parts can be compared.
+bool drawWholePictures() {
+    static const bool whole = [] {
+        const char* v = std::getenv("MP_DRAW_WHOLE_PICTURES");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return whole;
+}
+}  // namespace
+
+size_t Texture::partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) const {
+    const int W = std::max(1, width()), H = std::max(1, height());
+    // All of it: the whole picture, or the part of it its page holds.
+    PixelRect all{0, 0, W, H};
+    if (page_) {
+        const Rect& t = pageTrim_;
+        all = {int(std::lround(t.origin.x * float(W))), int(std::lround(t.origin.y * float(H))),
+               int(std::lround(t.size.width * float(W))), int(std::lround(t.size.height * float(H)))};
+    }
+    // Where the picture's corners went: (u, v) = (0, 0), (1, 0) and (0, 1).
+    Vec2 at[2][2];
+    for (int i = 0; i < 4; ++i) at[quad[i].u > 0.5f][quad[i].v > 0.5f] = {quad[i].x, quad[i].y};
+    const Vec2 o = at[0][0], du = at[1][0] - o, dv = at[0][1] - o;
+    const bool clearKeeps = (blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha) &&
+                            !drawWholePictures();
+    const bool square = (du.y == 0 && dv.x == 0) || (du.x == 0 && dv.y == 0);
+    const PixelRect* rects = &all;
+    size_t n = 1;
+    if (clearKeeps && square) {
+        rects = parts_.data();
+        n = parts_.size();
+    } else if (clearKeeps) {
+        rects = &partBounds_;
+        n = parts_.empty() ? 0 : 1;
+    }
+    // Texel (x, y) of the picture in its page: the page holds the trimmed part at pageUV.
+    const float pw = page_ ? float(page_->width()) : float(W), ph = page_ ? float(page_->height()) : float(H);
+    const int dx = page_ ? int(std::lround(pageUV_.origin.x * pw)) - all.x : 0;
+    const int dy = page_ ? int(std::lround(pageUV_.origin.y * ph)) - all.y : 0;
+    for (size_t k = 0; k < n; ++k) {
+        const PixelRect& r = rects[k];
+        Vertex* q = out + k * 4;
+        for (int i = 0; i < 4; ++i) {
+            // One formula for every corner, so parts that meet share their edges exactly.
+            const int px = quad[i].u > 0.5f ? r.x + r.w : r.x, py = quad[i].v > 0.5f ? r.y + r.h : r.y;
+            const float u = float(px) / float(W), v = float(py) / float(H);
+            const Vec2 p = o + du * u + dv * v;
+            q[i] = quad[i];
+            q[i].x = p.x;
+            q[i].y = p.y;
+            q[i].u = float(px + dx) / pw;
+            q[i].v = float(py + dy) / ph;
+        }
+    }
+    return n;
 }
 
 void Texture::takeAverage() {
@@ -674,7 +749,7 @@ TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, I
         const float w = float(img.width), h = float(img.height);
         out.spots[part.name] = {Rect(float(at[i].x), float(at[i].y), float(part.w), float(part.h)),
                                 Rect(float(part.x0) / w, float(part.y0) / h, float(part.w) / w, float(part.h) / h),
-                                img.width, img.height};
+                                img.width, img.height, visibleParts(img)};
     }
     return out;
 }
@@ -739,6 +814,7 @@ std::shared_ptr<Texture> TextureCache::memberOf(const std::shared_ptr<Texture>& 
     auto tex = std::make_shared<Texture>(std::move(size), name);
     const float w = float(page->width()), h = float(page->height());
     tex->setPage(page, Rect(px.origin.x / w, px.origin.y / h, px.size.width / w, px.size.height / h), spot.trim);
+    tex->setParts(spot.parts);
     return tex;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_parts.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -73,6 +74,19 @@ public:
     // A quad over the whole picture (corner u and v 0 or 1, as made for it) becomes the quad over
     // its trimmed part, with the page's coordinates. Nothing for a picture not in a page.
     void mapToPage(Vertex quad[4]) const;
+
+    // Where it can show anything (see picture_parts.h), in its pixels: worked out from its pixels
+    // when they arrive, a page member's when its page is packed, a canvas's from what was drawn
+    // into it. All of it while its pixels are not known.
+    const std::vector<PixelRect>& parts() const { return parts_; }
+    void setParts(std::vector<PixelRect> parts);
+    // The quads that draw it, for a quad made over all of it (corner u and v 0 or 1, as makeQuad
+    // makes them), written to out (room for kMaxPictureParts quads); returns how many. Its parts,
+    // where a clear pixel leaves the target as it was (the blend's destination factor is one or
+    // one minus source alpha) and the quad is square to the axes; the rectangle round them where
+    // it is turned (parts would meet along slanted edges, which may crack); otherwise all of it (or
+    // all its page holds). In its page's coordinates when it has one.
+    size_t partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) const;
     // What a draw call binds: the page, or this texture itself.
     const Texture* drawTexture() const { return page_ ? page_.get() : this; }
 
@@ -88,6 +102,9 @@ private:
     std::function<bool(Image&)> remake_;
     std::shared_ptr<Texture> page_;
     Rect pageUV_, pageTrim_{0, 0, 1, 1};
+    std::vector<PixelRect> parts_;
+    PixelRect partBounds_;  // the rectangle round the parts
+    void takeParts();
 };
 
 class TextureCache {
@@ -189,6 +206,7 @@ private:
         Rect inPage;  // in the page's pixels, top row first
         Rect trim;    // see Texture::pageTrim
         int width = 0, height = 0;
+        std::vector<PixelRect> parts;  // the member's, in its own pixels
     };
     struct PackedPage {
         Image image;
