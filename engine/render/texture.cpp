@@ -21,9 +21,11 @@
 
 namespace eng {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {
+Texture::Texture(Image image, std::string name, std::optional<std::vector<PixelRect>> parts)
+    : image_(std::move(image)), name_(std::move(name)) {
     takeAverage();
-    takeParts();
+    if (parts) setParts(std::move(*parts));
+    else takeParts();
 }
 
 void Texture::replaceImage(Image image) {
@@ -259,11 +261,12 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         }
         // A member that could not be packed (unreadable) is reported as any picture is.
     }
-    Image img;
+    Decoded ahead;
+    Image& img = ahead.image;
     std::string error;
     const std::string path = Files::assetPath(name);
     std::shared_ptr<Texture> tex;
-    if (!path.empty() && takeFromWorkers(name, img)) {
+    if (!path.empty() && takeFromWorkers(name, ahead)) {
         // Decoded ahead, off this thread.
     } else if (path.empty()) {
         error = "is not a valid file name";
@@ -273,7 +276,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         loadPNG(path, img, error);
     }
     if (!img.empty()) {
-        tex = std::make_shared<Texture>(std::move(img), name);
+        tex = std::make_shared<Texture>(std::move(img), name, std::move(ahead.parts));
         tex->setReloadable(true);
         remember(name, tex);
         return tex;
@@ -387,6 +390,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
 #endif
     lock.unlock();
     Image img;
+    std::vector<PixelRect> parts;
     std::string error;
     PackedPage packed;
     bool ok = false;
@@ -403,6 +407,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
         } else {
             // A file that cannot be read is left to get(), which logs it and shows the placeholder.
             ok = loadPNG(job.path, img, error);
+            if (ok) parts = visibleParts(img);
         }
     } catch (const std::exception& e) {
         log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
@@ -416,7 +421,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
         if (!job.members.empty() && !packed.image.empty())
             packed_[job.name] = std::move(packed);
         else if (ok)
-            decoded_[job.name] = std::move(img);
+            decoded_[job.name] = {std::move(img), std::move(parts)};
     }
     done_.notify_all();
 }
@@ -438,7 +443,7 @@ void TextureCache::decodeElsewhere(Job job) {
         if (!Files::readFile(shared->path, bytes, size_t(kMaxImageFileBytes))) return finish([] {});
         decodeAsync(std::move(bytes), [this, shared, finish](bool ok, Image img) {
             finish([&] {
-                if (ok) decoded_[shared->name] = std::move(img);
+                if (ok) decoded_[shared->name] = {std::move(img), std::nullopt};
             });
         });
         return;
@@ -556,7 +561,7 @@ void TextureCache::queueWanted() {
     work_.notify_all();
 }
 
-bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
+bool TextureCache::takeFromWorkers(const std::string& name, Decoded& out) {
     std::unique_lock lock(mutex_);
     // Queued but not started: this thread decodes it itself, the usual way.
     std::erase_if(queue_, [&](const Job& j) { return j.name == name; });
@@ -589,7 +594,8 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
         auto node = decoded_.extract(decoded_.begin());
         // A decode that was under way when its scene stopped wanting it: nothing would hold it.
         if (textures_.count(node.key()) || !wanted_.count(node.key())) continue;
-        auto tex = std::make_shared<Texture>(std::move(node.mapped()), node.key());
+        Decoded& d = node.mapped();
+        auto tex = std::make_shared<Texture>(std::move(d.image), node.key(), std::move(d.parts));
         tex->setReloadable(true);
         remember(node.key(), tex);
         out.push_back(std::move(tex));
@@ -605,7 +611,7 @@ size_t TextureCache::pendingDecodes() const {
 size_t TextureCache::decodedBytes() const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
-    for (const auto& [name, img] : decoded_) n += img.rgba.size();
+    for (const auto& [name, d] : decoded_) n += d.image.rgba.size();
     for (const auto& [name, page] : packed_) n += page.image.rgba.size();
     return n;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,7 +25,9 @@ namespace eng {
 // and canvases keep what they recorded alive).
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
-    explicit Texture(Image image, std::string name = {});
+    // parts: its visible parts when already worked out (a decode ahead does it off this thread);
+    // otherwise they are found now.
+    explicit Texture(Image image, std::string name = {}, std::optional<std::vector<PixelRect>> parts = std::nullopt);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     Size size() const { return {float(image_.width), float(image_.height)}; }
@@ -161,8 +164,13 @@ private:
     // Takes the first queued job and runs it with the lock let go (a worker, or the engine
     // thread where there are no threads).
     void runJob(std::unique_lock<std::mutex>& lock);
+    // A picture decoded ahead, with its visible parts when the worker found them.
+    struct Decoded {
+        Image image;
+        std::optional<std::vector<PixelRect>> parts;
+    };
     // A finished or running decode of name, taken out of the background queue (engine thread).
-    bool takeFromWorkers(const std::string& name, Image& out);
+    bool takeFromWorkers(const std::string& name, Decoded& out);
 
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     // What a file looked like when its picture was read.
@@ -236,7 +244,7 @@ private:
     std::condition_variable work_, done_;
     std::deque<Job> queue_;
     std::set<std::string> running_;
-    std::map<std::string, Image> decoded_;
+    std::map<std::string, Decoded> decoded_;
     std::vector<std::thread> workers_;
     bool stopping_ = false;
 };
