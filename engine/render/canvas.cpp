@@ -147,7 +147,6 @@ void Canvas::visitNode(Node* node) {
     Recorder rec(activeRenderer(), records_, drawn_);
     // Its own transform only: the canvas's lower-left corner stands in for the parent.
     node->visit(rec, Affine::identity());
-    setDrawnArea();
     if (own) end();
 }
 
@@ -157,6 +156,8 @@ void Canvas::end() {
         Renderer& r = activeRenderer();
         r.flush();
         r.endTarget();
+        // Once for a whole stroke of stamps.
+        setDrawnArea();
     }
 }
 
