@@ -1,6 +1,7 @@
 // Frame cost of a busy scene (20 full-window sprites sharing one picture, 30 spent and 3 live
 // 500-particle emitters): engine CPU through the null renderer, and drawn for real on headless
-// GL end to end. Then 1,000 eraser stamps into a 768 x 1024 canvas in one call.
+// GL end to end. Then 1,000 eraser stamps into a 768 x 1024 canvas in one call, and the cost of
+// finding a picture's visible parts.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/picture_parts.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 
@@ -175,6 +177,21 @@ void BM_EraserStamps1000(benchmark::State& state) {
     stage.reset();
 }
 BENCHMARK(BM_EraserStamps1000)->Unit(benchmark::kMicrosecond);
+
+// Working out a picture's visible parts, done once as its pixels arrive: a full-window opaque
+// backdrop, and a 600 x 600 disc on a clear ground.
+void BM_VisibleParts(benchmark::State& state) {
+    const int side = int(state.range(0));
+    Image img;
+    img.width = side == 0 ? 768 : 600;
+    img.height = side == 0 ? 1280 : 600;
+    img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, side == 0 ? 255 : 0);
+    for (int y = 0; side != 0 && y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if ((x - 300) * (x - 300) + (y - 300) * (y - 300) < 280 * 280) img.rgba[(size_t(y) * 600 + size_t(x)) * 4 + 3] = 255;
+    for (auto _ : state) benchmark::DoNotOptimize(visibleParts(img));
+}
+BENCHMARK(BM_VisibleParts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // and the cost of building each scene with its pictures already decoded.
 //
 // Each frame is timed on its own; besides Google Benchmark's mean, every run reports the median,
-// the 99th percentile and the worst frame it saw, and the most draw calls and quads of one frame.
+// the 99th percentile and the worst frame it saw, and the most draw calls, quads and full-window
+// layers (the fill of the quads drawn into the window, see Renderer::layers) of one frame.
 //   build/default/bench/scenes_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@ using FrameInput = std::function<void(int i)>;
 struct FrameStats {
     std::vector<double> seconds;
     int maxDrawCalls = 0, maxQuads = 0;
+    float maxLayers = 0;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -56,6 +58,7 @@ void runFrames(benchmark::State& state, const FrameInput& input) {
         stats.seconds.push_back(s);
         stats.maxDrawCalls = std::max(stats.maxDrawCalls, r.drawCalls());
         stats.maxQuads = std::max(stats.maxQuads, r.quads());
+        stats.maxLayers = std::max(stats.maxLayers, r.layers());
         ++i;
     }
     state.counters["p50_ms"] = percentile(stats.seconds, 0.5) * 1e3;
@@ -63,6 +66,7 @@ void runFrames(benchmark::State& state, const FrameInput& input) {
     state.counters["max_ms"] = percentile(stats.seconds, 1.0) * 1e3;
     state.counters["draw_calls"] = stats.maxDrawCalls;
     state.counters["quads"] = stats.maxQuads;
+    state.counters["layers"] = stats.maxLayers;
 }
 
 void touchMove(Vec2 p) { eng::Stage::shared().input().touchMove(harness::px(p)); }
@@ -161,6 +165,13 @@ void BM_SalonTrimmerStroke800(benchmark::State& state) {
 void BM_SalonRazorStroke800(benchmark::State& state) {
     if (!salonAtTool(3)) return state.SkipWithError("no salon");
     runFrames(state, flick({100, 150}, {580, 790}));
+}
+
+void BM_HairStylePopup(benchmark::State& state) {
+    harness::launch();
+    if (!harness::go("HairDesign")) return state.SkipWithError("no HairDesign in this build");
+    wait(1.9f);  // the style popup fading in over the hair
+    runFrames(state, nullptr);
 }
 
 void BM_HairBrushStroke800(benchmark::State& state) {
@@ -333,6 +344,7 @@ void registerAll() {
     frames("Frame/salon_beard_popup", BM_SalonBeardPopup, 120);
     frames("Frame/salon_trimmer_stroke800", BM_SalonTrimmerStroke800, 300);
     frames("Frame/salon_razor_stroke800", BM_SalonRazorStroke800, 300);
+    frames("Frame/hair_style_popup", BM_HairStylePopup, 120);
     frames("Frame/hair_brush_stroke800", BM_HairBrushStroke800, 300);
     frames("Frame/bride_60_taps", BM_BrideDressUp60Taps, kSteadyFrames);
     frames("Frame/groom_60_taps", BM_GroomDressUp60Taps, kSteadyFrames);

@@ -1,5 +1,8 @@
 #include "engine/render/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/null_renderer.h"
 #include "engine/render/picture_writer.h"
 #include "engine/render/renderer.h"
@@ -23,10 +26,11 @@ Renderer& activeRenderer() {
 
 constexpr size_t kRecordVertices = 4 * 1024;
 
-// Passes drawing on to the real renderer and keeps each call, picture and colours as they were.
+// Passes drawing on to the real renderer and keeps each call, picture and colours as they were,
+// and the rectangle round everything drawn (x0, y0, x1, y1 in canvas points).
 class Recorder : public Renderer {
 public:
-    Recorder(Renderer& real, std::vector<Canvas::Record>& out) : real_(real), out_(out) {}
+    Recorder(Renderer& real, std::vector<Canvas::Record>& out, float (&drawn)[4]) : real_(real), out_(out), drawn_(drawn) {}
     const char* backendName() const override { return real_.backendName(); }
     bool hasPixels() const override { return real_.hasPixels(); }
     void beginFrame(const WindowFrame&) override {}
@@ -34,6 +38,12 @@ public:
     void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* v, size_t n) override {
         if (n == 0) return;
         real_.drawQuads(texture, blend, v, n);
+        for (size_t i = 0; i < n * 4; ++i) {
+            drawn_[0] = std::min(drawn_[0], v[i].x);
+            drawn_[1] = std::min(drawn_[1], v[i].y);
+            drawn_[2] = std::max(drawn_[2], v[i].x);
+            drawn_[3] = std::max(drawn_[3], v[i].y);
+        }
         std::shared_ptr<const Texture> keep = texture ? texture->weak_from_this().lock() : nullptr;
         // Records grow in bounded pieces: one long stroke must not copy everything kept so far.
         if (!out_.empty() && out_.back().texture.get() == texture && out_.back().blend == blend &&
@@ -53,6 +63,7 @@ public:
 private:
     Renderer& real_;
     std::vector<Canvas::Record>& out_;
+    float (&drawn_)[4];
 };
 
 Image transparent(int w, int h) {
@@ -74,6 +85,21 @@ Canvas::Canvas(int width, int height) {
     // Its pixels live in the renderer's target; a screenful of zeros here would only be copied.
     texture_ = std::make_shared<Texture>(Image{width, height, {}}, "canvas");
     texture_->rebuild = [this] { restoreIfLost(); };
+    texture_->setParts({});
+}
+
+void Canvas::setDrawnArea() {
+    const int W = texture_->width(), H = texture_->height();
+    if (drawn_[0] > drawn_[2] || drawn_[1] > drawn_[3]) {
+        texture_->setParts({});
+        return;
+    }
+    // Every pixel a quad touched, and one clear pixel round them for filtering; rows from the top.
+    auto clampTo = [](float v, int hi) { return std::clamp(int(v), 0, hi); };
+    const int x0 = clampTo(std::floor(drawn_[0]) - 1, W), x1 = clampTo(std::ceil(drawn_[2]) + 1, W);
+    const int r0 = clampTo(float(H) - std::ceil(drawn_[3]) - 1, H), r1 = clampTo(float(H) - std::floor(drawn_[1]) + 1, H);
+    if (x0 >= x1 || r0 >= r1) texture_->setParts({});
+    else texture_->setParts({{x0, r0, x1 - x0, r1 - r0}});
 }
 
 Canvas::~Canvas() {
@@ -92,6 +118,11 @@ void Canvas::clear(Color4F colour) {
     records_.clear();
     clearColour_ = colour;
     targetMade_ = true;
+    // Cleared to clear, nothing shows yet; to a colour, all of it.
+    const float big = float(kMaxImageSide) * 2;
+    if (colour.a > 0) drawn_[0] = drawn_[1] = -big, drawn_[2] = drawn_[3] = big;
+    else drawn_[0] = drawn_[1] = big, drawn_[2] = drawn_[3] = -big;
+    setDrawnArea();
     Renderer& r = activeRenderer();
     if (depth_ > 0) {
         r.flush();
@@ -113,7 +144,7 @@ void Canvas::visitNode(Node* node) {
     if (!node) return;
     const bool own = depth_ == 0;
     if (own) begin();
-    Recorder rec(activeRenderer(), records_);
+    Recorder rec(activeRenderer(), records_, drawn_);
     // Its own transform only: the canvas's lower-left corner stands in for the parent.
     node->visit(rec, Affine::identity());
     if (own) end();
@@ -125,6 +156,8 @@ void Canvas::end() {
         Renderer& r = activeRenderer();
         r.flush();
         r.endTarget();
+        // Once for a whole stroke of stamps.
+        setDrawnArea();
     }
 }
 
@@ -170,9 +203,10 @@ size_t Canvas::recordedQuads() const {
 
 void Canvas::draw(Renderer& renderer, const Affine& transform) {
     restoreIfLost();
-    Vertex quad[4];
+    Vertex quad[4], parts[kMaxPictureParts * 4];
     makeQuad(quad, transform, contentSize_, false, false, color_, opacity_);
-    renderer.drawQuads(texture_.get(), blend_, quad, 1);
+    // Only over what has been drawn into it.
+    renderer.drawQuads(texture_.get(), blend_, parts, texture_->partQuads(quad, blend_, parts));
 }
 
 }  // namespace eng

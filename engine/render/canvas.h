@@ -1,5 +1,6 @@
 #pragma once
 // An off-screen render target of a size in points, one pixel a point, transparent when made.
+// It is shown only over the rectangle round what was drawn into it since its last clear.
 // A node drawn into it is drawn with its own local-to-parent transform only, as if its parent were
 // the canvas's lower-left corner: ancestors' squeezes do not apply. Drawing happens at once, with
 // the nodes' state at that moment. As a node it shows its picture upright, centred on its
@@ -55,6 +56,10 @@ private:
     // Something was drawn or cleared: a texture without a backend handle then means a lost context.
     bool targetMade_ = false;
     bool replaying_ = false;
+    // The rectangle round what was drawn since the last clear (x0, y0, x1, y1 in its points;
+    // empty while x0 > x1): its texture's one part, so it is shown only there.
+    float drawn_[4] = {1, 1, 0, 0};
+    void setDrawnArea();
     void restoreIfLost();
 };
 

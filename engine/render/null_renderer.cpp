@@ -7,19 +7,19 @@ namespace eng {
 void NullRenderer::beginFrame(const WindowFrame& frame) {
     bounds_ = frame.design;
     boundsStack_.clear();
-    drawCalls_ = quads_ = 0;
+    startFrameStats(frame.design);
     batchOpen_ = false;
 }
 
 void NullRenderer::endFrame() {
     flush();
-    lastDrawCalls_ = drawCalls_;
-    lastQuads_ = quads_;
+    finishFrameStats();
 }
 
 void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
     if (quadCount == 0) return;
-    if (quadCount == 1 && vertices && quadOutside(vertices, bounds_.width, bounds_.height)) return;
+    if (vertices && quadsOutside(vertices, quadCount, bounds_.width, bounds_.height)) return;
+    if (boundsStack_.empty() && vertices) countWindowQuads(vertices, quadCount);
     if (!batchOpen_ || texture != batchTexture_ || !(blend == batchBlend_)) {
         flush();
         batchOpen_ = true;

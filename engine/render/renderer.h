@@ -70,19 +70,38 @@ public:
     // Drops every backend object and rebuilds it from what is kept (losing the GL context).
     virtual void loseContext() {}
 
-    // Statistics of the last finished frame.
+    // Statistics of the last finished frame. layers: the quads drawn into the window counted as
+    // full-window layers (their areas, clipped to the design area, summed, over its area), the
+    // fill a GPU pays for; canvases do not count.
     int drawCalls() const { return lastDrawCalls_; }
     int quads() const { return lastQuads_; }
+    float layers() const { return lastLayers_; }
 
 protected:
+    // Backends call these: at a window frame's start, for each quad drawn into the window, and at
+    // its end.
+    void startFrameStats(Size design);
+    void countWindowQuads(const Vertex* vertices, size_t quadCount);
+    void finishFrameStats();
+
     int drawCalls_ = 0, quads_ = 0;
     int lastDrawCalls_ = 0, lastQuads_ = 0;
+
+private:
+    Size statsArea_;
+    double covered_ = 0;
+    float lastLayers_ = 0;
 };
 
+// The area inside [0, w] x [0, h] of a quad (corners as drawQuads takes them; a parallelogram,
+// as every quad the engine makes is).
+float quadAreaWithin(const Vertex quad[4], float w, float h);
+
 // Whether one quad lies wholly outside the target area [0, w] x [0, h] (in target points): it
-// would draw no pixel, so both backends leave it out, and it does not split a batch. False
-// while the area is unknown (w or h not positive).
+// would draw no pixel. False while the area is unknown (w or h not positive).
 bool quadOutside(const Vertex quad[4], float w, float h);
+// Whether all of them do: both backends then leave the call out, and it does not split a batch.
+bool quadsOutside(const Vertex* quads, size_t quadCount, float w, float h);
 
 // Builds the quad of a node's picture: size w x h under the node-to-target transform, with flips,
 // tint · opacity premultiplied.

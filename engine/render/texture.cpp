@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/files.h"
@@ -20,12 +21,88 @@
 
 namespace eng {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) { takeAverage(); }
+Texture::Texture(Image image, std::string name, std::optional<std::vector<PixelRect>> parts)
+    : image_(std::move(image)), name_(std::move(name)) {
+    takeAverage();
+    if (parts) setParts(std::move(*parts));
+    else takeParts();
+}
 
 void Texture::replaceImage(Image image) {
     image_ = std::move(image);
     ++version;
     takeAverage();
+    takeParts();
+}
+
+void Texture::takeParts() {
+    const Image& im = image_;
+    const bool known = !im.empty() && im.rgba.size() >= size_t(im.width) * size_t(im.height) * 4;
+    setParts(known ? visibleParts(im) : std::vector<PixelRect>{{0, 0, std::max(0, im.width), std::max(0, im.height)}});
+}
+
+void Texture::setParts(std::vector<PixelRect> parts) {
+    parts_ = std::move(parts);
+    partBounds_ = boundsOf(parts_);
+}
+
+namespace {
+// Test hook: MP_DRAW_WHOLE_PICTURES=1 draws every picture and canvas whole, as the quad it was
+// made over, so shots with and without parts can be compared.
+bool drawWholePictures() {
+    static const bool whole = [] {
+        const char* v = std::getenv("MP_DRAW_WHOLE_PICTURES");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return whole;
+}
+}  // namespace
+
+size_t Texture::partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) const {
+    const int W = std::max(1, width()), H = std::max(1, height());
+    // All of it: the whole picture, or the part of it its page holds.
+    PixelRect all{0, 0, W, H};
+    if (page_) {
+        const Rect& t = pageTrim_;
+        all = {int(std::lround(t.origin.x * float(W))), int(std::lround(t.origin.y * float(H))),
+               int(std::lround(t.size.width * float(W))), int(std::lround(t.size.height * float(H)))};
+    }
+    // Where the picture's corners went: (u, v) = (0, 0), (1, 0) and (0, 1).
+    Vec2 at[2][2];
+    for (int i = 0; i < 4; ++i) at[quad[i].u > 0.5f][quad[i].v > 0.5f] = {quad[i].x, quad[i].y};
+    const Vec2 o = at[0][0], du = at[1][0] - o, dv = at[0][1] - o;
+    const bool clearKeeps = (blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha) &&
+                            !drawWholePictures();
+    const bool square = (du.y == 0 && dv.x == 0) || (du.x == 0 && dv.y == 0);
+    const PixelRect* rects = &all;
+    size_t n = 1;
+    if (clearKeeps && square) {
+        rects = parts_.data();
+        n = parts_.size();
+    } else if (clearKeeps) {
+        rects = &partBounds_;
+        n = parts_.empty() ? 0 : 1;
+    }
+    // Texel (x, y) of the picture in its page: the page holds the trimmed part at pageUV.
+    const float pw = page_ ? float(page_->width()) : float(W), ph = page_ ? float(page_->height()) : float(H);
+    const int dx = page_ ? int(std::lround(pageUV_.origin.x * pw)) - all.x : 0;
+    const int dy = page_ ? int(std::lround(pageUV_.origin.y * ph)) - all.y : 0;
+    for (size_t k = 0; k < n; ++k) {
+        const PixelRect& r = rects[k];
+        Vertex* q = out + k * 4;
+        for (int i = 0; i < 4; ++i) {
+            // One formula for every corner, so parts that meet share their edges exactly.
+            const int px = quad[i].u > 0.5f ? r.x + r.w : r.x, py = quad[i].v > 0.5f ? r.y + r.h : r.y;
+            const float u = float(px) / float(W), v = float(py) / float(H);
+            const Vec2 p = o + du * u + dv * v;
+            q[i] = quad[i];
+            q[i].x = p.x;
+            q[i].y = p.y;
+            q[i].u = float(px + dx) / pw;
+            q[i].v = float(py + dy) / ph;
+        }
+    }
+    return n;
 }
 
 void Texture::takeAverage() {
@@ -184,11 +261,12 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         }
         // A member that could not be packed (unreadable) is reported as any picture is.
     }
-    Image img;
+    Decoded ahead;
+    Image& img = ahead.image;
     std::string error;
     const std::string path = Files::assetPath(name);
     std::shared_ptr<Texture> tex;
-    if (!path.empty() && takeFromWorkers(name, img)) {
+    if (!path.empty() && takeFromWorkers(name, ahead)) {
         // Decoded ahead, off this thread.
     } else if (path.empty()) {
         error = "is not a valid file name";
@@ -198,7 +276,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         loadPNG(path, img, error);
     }
     if (!img.empty()) {
-        tex = std::make_shared<Texture>(std::move(img), name);
+        tex = std::make_shared<Texture>(std::move(img), name, std::move(ahead.parts));
         tex->setReloadable(true);
         remember(name, tex);
         return tex;
@@ -312,6 +390,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
 #endif
     lock.unlock();
     Image img;
+    std::vector<PixelRect> parts;
     std::string error;
     PackedPage packed;
     bool ok = false;
@@ -328,6 +407,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
         } else {
             // A file that cannot be read is left to get(), which logs it and shows the placeholder.
             ok = loadPNG(job.path, img, error);
+            if (ok) parts = visibleParts(img);
         }
     } catch (const std::exception& e) {
         log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
@@ -341,7 +421,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
         if (!job.members.empty() && !packed.image.empty())
             packed_[job.name] = std::move(packed);
         else if (ok)
-            decoded_[job.name] = std::move(img);
+            decoded_[job.name] = {std::move(img), std::move(parts)};
     }
     done_.notify_all();
 }
@@ -363,7 +443,7 @@ void TextureCache::decodeElsewhere(Job job) {
         if (!Files::readFile(shared->path, bytes, size_t(kMaxImageFileBytes))) return finish([] {});
         decodeAsync(std::move(bytes), [this, shared, finish](bool ok, Image img) {
             finish([&] {
-                if (ok) decoded_[shared->name] = std::move(img);
+                if (ok) decoded_[shared->name] = {std::move(img), std::nullopt};
             });
         });
         return;
@@ -481,7 +561,7 @@ void TextureCache::queueWanted() {
     work_.notify_all();
 }
 
-bool TextureCache::takeFromWorkers(const std::string& name, Image& out) {
+bool TextureCache::takeFromWorkers(const std::string& name, Decoded& out) {
     std::unique_lock lock(mutex_);
     // Queued but not started: this thread decodes it itself, the usual way.
     std::erase_if(queue_, [&](const Job& j) { return j.name == name; });
@@ -514,7 +594,8 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
         auto node = decoded_.extract(decoded_.begin());
         // A decode that was under way when its scene stopped wanting it: nothing would hold it.
         if (textures_.count(node.key()) || !wanted_.count(node.key())) continue;
-        auto tex = std::make_shared<Texture>(std::move(node.mapped()), node.key());
+        Decoded& d = node.mapped();
+        auto tex = std::make_shared<Texture>(std::move(d.image), node.key(), std::move(d.parts));
         tex->setReloadable(true);
         remember(node.key(), tex);
         out.push_back(std::move(tex));
@@ -530,7 +611,7 @@ size_t TextureCache::pendingDecodes() const {
 size_t TextureCache::decodedBytes() const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
-    for (const auto& [name, img] : decoded_) n += img.rgba.size();
+    for (const auto& [name, d] : decoded_) n += d.image.rgba.size();
     for (const auto& [name, page] : packed_) n += page.image.rgba.size();
     return n;
 }
@@ -674,7 +755,7 @@ TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, I
         const float w = float(img.width), h = float(img.height);
         out.spots[part.name] = {Rect(float(at[i].x), float(at[i].y), float(part.w), float(part.h)),
                                 Rect(float(part.x0) / w, float(part.y0) / h, float(part.w) / w, float(part.h) / h),
-                                img.width, img.height};
+                                img.width, img.height, visibleParts(img)};
     }
     return out;
 }
@@ -739,6 +820,7 @@ std::shared_ptr<Texture> TextureCache::memberOf(const std::shared_ptr<Texture>& 
     auto tex = std::make_shared<Texture>(std::move(size), name);
     const float w = float(page->width()), h = float(page->height());
     tex->setPage(page, Rect(px.origin.x / w, px.origin.y / h, px.size.width / w, px.size.height / h), spot.trim);
+    tex->setParts(spot.parts);
     return tex;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_parts.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -23,7 +25,9 @@ namespace eng {
 // and canvases keep what they recorded alive).
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
-    explicit Texture(Image image, std::string name = {});
+    // parts: its visible parts when already worked out (a decode ahead does it off this thread);
+    // otherwise they are found now.
+    explicit Texture(Image image, std::string name = {}, std::optional<std::vector<PixelRect>> parts = std::nullopt);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     Size size() const { return {float(image_.width), float(image_.height)}; }
@@ -73,6 +77,19 @@ public:
     // A quad over the whole picture (corner u and v 0 or 1, as made for it) becomes the quad over
     // its trimmed part, with the page's coordinates. Nothing for a picture not in a page.
     void mapToPage(Vertex quad[4]) const;
+
+    // Where it can show anything (see picture_parts.h), in its pixels: worked out from its pixels
+    // when they arrive, a page member's when its page is packed, a canvas's from what was drawn
+    // into it. All of it while its pixels are not known.
+    const std::vector<PixelRect>& parts() const { return parts_; }
+    void setParts(std::vector<PixelRect> parts);
+    // The quads that draw it, for a quad made over all of it (corner u and v 0 or 1, as makeQuad
+    // makes them), written to out (room for kMaxPictureParts quads); returns how many. Its parts,
+    // where a clear pixel leaves the target as it was (the blend's destination factor is one or
+    // one minus source alpha) and the quad is square to the axes; the rectangle round them where
+    // it is turned (parts would meet along slanted edges, which may crack); otherwise all of it (or
+    // all its page holds). In its page's coordinates when it has one.
+    size_t partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) const;
     // What a draw call binds: the page, or this texture itself.
     const Texture* drawTexture() const { return page_ ? page_.get() : this; }
 
@@ -88,6 +105,9 @@ private:
     std::function<bool(Image&)> remake_;
     std::shared_ptr<Texture> page_;
     Rect pageUV_, pageTrim_{0, 0, 1, 1};
+    std::vector<PixelRect> parts_;
+    PixelRect partBounds_;  // the rectangle round the parts
+    void takeParts();
 };
 
 class TextureCache {
@@ -144,8 +164,13 @@ private:
     // Takes the first queued job and runs it with the lock let go (a worker, or the engine
     // thread where there are no threads).
     void runJob(std::unique_lock<std::mutex>& lock);
+    // A picture decoded ahead, with its visible parts when the worker found them.
+    struct Decoded {
+        Image image;
+        std::optional<std::vector<PixelRect>> parts;
+    };
     // A finished or running decode of name, taken out of the background queue (engine thread).
-    bool takeFromWorkers(const std::string& name, Image& out);
+    bool takeFromWorkers(const std::string& name, Decoded& out);
 
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     // What a file looked like when its picture was read.
@@ -189,6 +214,7 @@ private:
         Rect inPage;  // in the page's pixels, top row first
         Rect trim;    // see Texture::pageTrim
         int width = 0, height = 0;
+        std::vector<PixelRect> parts;  // the member's, in its own pixels
     };
     struct PackedPage {
         Image image;
@@ -218,7 +244,7 @@ private:
     std::condition_variable work_, done_;
     std::deque<Job> queue_;
     std::set<std::string> running_;
-    std::map<std::string, Image> decoded_;
+    std::map<std::string, Decoded> decoded_;
     std::vector<std::thread> workers_;
     bool stopping_ = false;
 };

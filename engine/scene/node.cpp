@@ -357,11 +357,12 @@ void Sprite::draw(Renderer& renderer, const Affine& transform) {
     if (!texture_ || (opacity_ == 0 && blend_ == BlendFunc::normal())) return;
     // A canvas's picture shown by a sprite: after a lost context only the canvas can rebuild it.
     if (texture_->handle == 0 && texture_->rebuild) texture_->rebuild();
-    Vertex quad[4];
+    Vertex quad[4], parts[kMaxPictureParts * 4];
     makeQuad(quad, transform, contentSize_, flipX_, flipY_, color_, opacity_);
-    // Packed into a shared page: its corner of the page, so a run of page-mates is one call.
-    texture_->mapToPage(quad);
-    renderer.drawQuads(texture_->drawTexture(), blend_, quad, 1);
+    // Only where the picture shows anything; packed into a shared page, its corner of the page,
+    // so a run of page-mates is one call.
+    const size_t n = texture_->partQuads(quad, blend_, parts);
+    renderer.drawQuads(texture_->drawTexture(), blend_, parts, n);
 }
 
 // --- Layer, ColorLayer, Scene ---

@@ -38,3 +38,12 @@ if(MP_DBUS_RUN_SESSION)
                 --gtest_filter=Notifier.WithoutANotificationServiceOneLogLineAndNoWait)
     set_tests_properties(notifier_on_a_bus_without_service PROPERTIES TIMEOUT 60)
 endif()
+
+# Every screen at its heaviest moment looks the same drawn only where its pictures and canvases
+# show anything as drawn whole.
+mp_system_python(MP_PLAIN_PYTHON "import zlib" "Python 3, for comparing shots")
+add_test(NAME render_heaviest_moments_same_pixels
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:mandapora> -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/heaviest_moments.txt
+            -DASSETS=${MP_ASSET_DIR} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/heaviest-moments -DPYTHON=${MP_PLAIN_PYTHON}
+            -DCOMPARE=${CMAKE_CURRENT_LIST_DIR}/compare_shots.py -P ${CMAKE_CURRENT_LIST_DIR}/same_pixels.cmake)
+set_tests_properties(render_heaviest_moments_same_pixels PROPERTIES TIMEOUT 300)

@@ -95,8 +95,8 @@ private:
     void drawDeferredFrame();
     Slot& ensureUploaded(const Texture& texture);
     Slot& newSlot(const Texture& texture);
-    // A single quad wholly beyond the current target draws nothing.
-    bool outsideTarget(const Vertex* quad) const;
+    // Quads wholly beyond the current target draw nothing.
+    bool outsideTarget(const Vertex* quads, size_t quadCount) const;
     Slot& ensureTarget(Texture& texture);
     void applyProjection(const Projection& p);
     // One draw of each blend into a small canvas, so the driver builds its variants at start.

@@ -262,7 +262,7 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
     if (!init()) return;
     flush();
     targets_.clear();
-    drawCalls_ = quads_ = 0;
+    startFrameStats(frame.design);
     frame_ = frame;
     inFrame_ = true;
     if (deferFrames_) {
@@ -279,8 +279,7 @@ void GLRenderer::endFrame() {
     makeCurrent();
     flush();
     inFrame_ = false;
-    lastDrawCalls_ = drawCalls_;
-    lastQuads_ = quads_;
+    finishFrameStats();
     // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels
     // for long.
     ++frameCount_;
@@ -291,7 +290,8 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     if (quadCount == 0 || !vertices) return;
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
-    if (quadCount == 1 && outsideTarget(vertices)) return;
+    if (outsideTarget(vertices, quadCount)) return;
+    if (inFrame_ && targets_.empty()) countWindowQuads(vertices, quadCount);
     if (deferFrames_ && inFrame_ && targets_.empty()) {
         // Batches split exactly where drawing them now would split them.
         if (!frameBatchOpen_ || frameBatches_.back().texture != texture || !(frameBatches_.back().blend == blend)) {
@@ -311,10 +311,10 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     batch_.insert(batch_.end(), vertices, vertices + quadCount * 4);
 }
 
-bool GLRenderer::outsideTarget(const Vertex* quad) const {
+bool GLRenderer::outsideTarget(const Vertex* quads, size_t quadCount) const {
     // The window's area is the design area; a canvas is one pixel a point.
-    if (targets_.empty()) return quadOutside(quad, frame_.design.width, frame_.design.height);
-    return quadOutside(quad, float(viewW_), float(viewH_));
+    if (targets_.empty()) return quadsOutside(quads, quadCount, frame_.design.width, frame_.design.height);
+    return quadsOutside(quads, quadCount, float(viewW_), float(viewH_));
 }
 
 void GLRenderer::flush() {
