@@ -86,6 +86,12 @@ private:
     // Gives s the storage of a spare w x h texture, if one is kept.
     bool takeSpare(Slot& s, int w, int h);
     void dropSpares(bool all);
+    // Textures (and their framebuffers) let go, deleted a few a frame.
+    struct Doomed {
+        GLuint tex = 0, fbo = 0;
+    };
+    std::vector<Doomed> doomed_;
+    void deleteDoomed(size_t count);
     struct TargetState {
         GLuint fbo;
         int vx, vy, vw, vh;

@@ -345,6 +345,9 @@ void GLRenderer::endFrame() {
     // for long.
     ++frameCount_;
     sweepDeadTextures();
+    // A scene that leaves frees a dozen textures or more, each taking llvmpipe up to 0.6 ms:
+    // a few a frame, more while many wait.
+    deleteDoomed(std::max<size_t>(2, doomed_.size() / 8));
 }
 
 void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
@@ -682,16 +685,23 @@ void GLRenderer::keepSpare(Slot& s) {
     // Only storage of a known size, fully made (a band upload may have stopped half way: its
     // rows are simply written again by the next user).
     if (s.width <= 0 || s.height <= 0) {
-        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-        glDeleteTextures(1, &s.tex);
+        doomed_.push_back({s.tex, s.fbo});
         return;
     }
     spares_.push_back({s.tex, s.fbo, s.width, s.height, frameCount_});
     if (spares_.size() > kMaxSpares) {
-        if (spares_.front().fbo) glDeleteFramebuffers(1, &spares_.front().fbo);
-        glDeleteTextures(1, &spares_.front().tex);
+        doomed_.push_back({spares_.front().tex, spares_.front().fbo});
         spares_.erase(spares_.begin());
     }
+}
+
+void GLRenderer::deleteDoomed(size_t count) {
+    count = std::min(count, doomed_.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (doomed_[i].fbo) glDeleteFramebuffers(1, &doomed_[i].fbo);
+        glDeleteTextures(1, &doomed_[i].tex);
+    }
+    doomed_.erase(doomed_.begin(), doomed_.begin() + ptrdiff_t(count));
 }
 
 bool GLRenderer::takeSpare(Slot& s, int w, int h) {
@@ -714,10 +724,10 @@ bool GLRenderer::takeSpare(Slot& s, int w, int h) {
 void GLRenderer::dropSpares(bool all) {
     std::erase_if(spares_, [&](const Spare& sp) {
         if (!all && frameCount_ - sp.since < kSpareFrames) return false;
-        if (sp.fbo) glDeleteFramebuffers(1, &sp.fbo);
-        glDeleteTextures(1, &sp.tex);
+        doomed_.push_back({sp.tex, sp.fbo});
         return true;
     });
+    if (all) deleteDoomed(doomed_.size());
 }
 
 void GLRenderer::dropAll() {
