@@ -126,8 +126,10 @@ private:
     void bindTarget(GLuint fbo, int w, int h);
     // The scissor, from the lower-left corner.
     void setScissor(bool on, int w = 0, int h = 0, int x = 0, int y = 0);
-    // The state a draw with this blend and a texture of this size has on the target bound now.
-    DrawState drawState(BlendFunc blend, int texWidth, int texHeight) const;
+    DrawState::Target boundTarget() const;
+    // The state of a draw into target with this blend and a texture of this size (all draws,
+    // those kept for a later window frame too, take their state from here).
+    DrawState drawState(DrawState::Target target, BlendFunc blend, int texWidth, int texHeight) const;
     // Every draw's blending is set here, and its state noted.
     void applyDraw(const DrawState& s);
     // Sends quads with what is bound (no batching, not counted).

@@ -217,9 +217,12 @@ void GLRenderer::note(const DrawState& s) {
     if (std::find(seen.begin(), seen.end(), s) == seen.end()) seen.push_back(s);
 }
 
-DrawState GLRenderer::drawState(BlendFunc blend, int texWidth, int texHeight) const {
-    DrawState s = DrawState::draw(currentFbo_ == frameBuffer_ ? DrawState::Target::Window : DrawState::Target::Canvas,
-                                  blend, DrawState::sidesOf(texWidth, texHeight));
+DrawState::Target GLRenderer::boundTarget() const {
+    return currentFbo_ == frameBuffer_ ? DrawState::Target::Window : DrawState::Target::Canvas;
+}
+
+DrawState GLRenderer::drawState(DrawState::Target target, BlendFunc blend, int texWidth, int texHeight) const {
+    DrawState s = DrawState::draw(target, blend, DrawState::sidesOf(texWidth, texHeight));
     s.scissor = scissorOn_;
     return s;
 }
@@ -249,8 +252,7 @@ void GLRenderer::drawBatch(const Vertex* vertices, size_t quads) {
 }
 
 void GLRenderer::clearBound(float r, float g, float b, float a) {
-    note(DrawState::clear(currentFbo_ == frameBuffer_ ? DrawState::Target::Window : DrawState::Target::Canvas,
-                          scissorOn_));
+    note(DrawState::clear(boundTarget(), scissorOn_));
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -363,10 +365,8 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
             frameBatchOpen_ = true;
             drawCalls_ += 1;
             // Drawn into the window later, as this state (plain colour draws the 1 x 1 texel).
-            DrawState s = DrawState::draw(DrawState::Target::Window, blend,
-                                          texture ? DrawState::sidesOf(std::max(1, texture->width()), std::max(1, texture->height()))
-                                                  : DrawState::Sides::Pot);
-            note(s);
+            note(drawState(DrawState::Target::Window, blend, texture ? std::max(1, texture->width()) : 1,
+                           texture ? std::max(1, texture->height()) : 1));
         }
         frameBatches_.back().quads += quadCount;
         frameVertices_.insert(frameVertices_.end(), vertices, vertices + quadCount * 4);
@@ -407,7 +407,7 @@ void GLRenderer::flush() {
         glBindTexture(GL_TEXTURE_2D, tex);
         boundTex_ = tex;
     }
-    applyDraw(drawState(batchBlend_, texWidth, texHeight));
+    applyDraw(drawState(boundTarget(), batchBlend_, texWidth, texHeight));
     size_t quads = batch_.size() / 4;
     for (size_t first = 0; first < quads; first += kMaxQuadsPerDraw) {
         drawBatch(&batch_[first * 4], std::min(kMaxQuadsPerDraw, quads - first));

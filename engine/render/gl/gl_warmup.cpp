@@ -127,7 +127,7 @@ void GLWarmUp::warm(GLRenderer& r, const DrawState& s) {
     const int i = int(s.sides);
     glBindTexture(GL_TEXTURE_2D, sideTex_[i]);
     r.boundTex_ = sideTex_[i];
-    DrawState d = r.drawState(s.blend, kSideSizes[i][0], kSideSizes[i][1]);
+    DrawState d = r.drawState(r.boundTarget(), s.blend, kSideSizes[i][0], kSideSizes[i][1]);
     d.blending = s.blending;
     r.applyDraw(d);
     const float k = float(kCanvasSide);

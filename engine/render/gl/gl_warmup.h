@@ -11,7 +11,9 @@
 // Every draw and clear of the GL renderer notes its DrawState. kWarmStates lists the states the
 // game uses; the warm-up draws (or clears) each once into a 4 x 4 canvas or a corner of the
 // window, a few a frame, while the splash stands still. A state drawn in play that the list
-// leaves out is named by Renderer::statesNotWarmed, which the scripted runs check.
+// leaves out is named by Renderer::statesNotWarmed, which the scripted runs check. A state the
+// renderer starts to use is a row, e.g. {.target = Target::Window, .blending = false, .sides =
+// Sides::Npot}; GLRenderer::applyDraw sets blending from it.
 #include <GLES2/gl2.h>
 
 #include <cstdint>
