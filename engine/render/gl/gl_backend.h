@@ -115,13 +115,8 @@ private:
     Slot& ensureTarget(Texture& texture);
     void applyProjection(const Projection& p);
     // What is bound for drawing, so the warm-up can put it back.
-    struct Bindings {
-        GLuint fbo;
-        int vx, vy, vw, vh;
-        Projection proj;
-    };
-    Bindings bindings() const { return {currentFbo_, viewX_, viewY_, viewW_, viewH_, proj_}; }
-    void restore(const Bindings& b);
+    TargetState bindings() const { return {currentFbo_, viewX_, viewY_, viewW_, viewH_, proj_}; }
+    void restore(const TargetState& b);
     // Draws into fbo from its lower-left corner, w x h pixels.
     void bindTarget(GLuint fbo, int w, int h);
     // The scissor, from the lower-left corner.

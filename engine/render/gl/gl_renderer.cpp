@@ -274,7 +274,7 @@ void GLRenderer::bindTarget(GLuint fbo, int w, int h) {
     glViewport(0, 0, w, h);
 }
 
-void GLRenderer::restore(const Bindings& b) {
+void GLRenderer::restore(const TargetState& b) {
     setScissor(false);
     currentFbo_ = b.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);

@@ -139,7 +139,7 @@ bool GLWarmUp::run(GLRenderer& r, double budgetMs) {
     if (done()) return true;
     const auto start = std::chrono::steady_clock::now();
     if (!canvasFbo_) make();
-    const GLRenderer::Bindings saved = r.bindings();
+    const auto saved = r.bindings();
     r.applyProjection({2.0f / kCanvasSide, 2.0f / kCanvasSide, -1, -1});
     const auto rows = warmStates();
     while (next_ < rows.size()) {
