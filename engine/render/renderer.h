@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/render/blend.h"
@@ -69,6 +70,16 @@ public:
     virtual void releaseTexture(Texture& texture) { (void)texture; }
     // Drops every backend object and rebuilds it from what is kept (losing the GL context).
     virtual void loseContext() {}
+
+    // Has the driver build its code for every state the game draws with, ahead of play: work of
+    // about budgetMs now (at least one state). True once all is done. The splash calls it each
+    // frame, and with an unbounded budget before the title screen.
+    virtual bool warmUp(double budgetMs) {
+        (void)budgetMs;
+        return true;
+    }
+    // The states drawn with so far that the warm-up does not cover, named (tests check it).
+    virtual std::vector<std::string> statesNotWarmed() const { return {}; }
 
     // Statistics of the last finished frame. layers: the quads drawn into the window counted as
     // full-window layers (their areas, clipped to the design area, summed, over its area), the

@@ -228,6 +228,8 @@ bool ScriptDriver::parseLine(int line, const std::string& raw) {
         } else if (what == "nonode") {
             if (n != 2) return bad("expect nonode wants NAME");
             c.name = w[2];
+        } else if (what == "warmed") {
+            if (n != 1) return bad("expect warmed takes nothing");
         } else if (what == "state") {
             if (n != 4 || !nameIndex(w[2], c.name, c.index)) return bad("expect state wants NAME[ [I]] OP VALUE");
             c.cmp = w[3];
@@ -439,6 +441,14 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         else if (c.prop == "children") v = double(n->children().size());
         if (!compare(v, c.cmp, num[0])) {
             failure = c.prop + " is " + fmt(v);
+            return false;
+        }
+    } else if (c.op == "expect warmed") {
+        const eng::Renderer* r = stage.renderer();
+        const std::vector<std::string> missed = r ? r->statesNotWarmed() : std::vector<std::string>{};
+        if (!missed.empty()) {
+            failure = "drawn with states the warm-up does not cover:";
+            for (const std::string& m : missed) failure += " [" + m + "]";
             return false;
         }
     } else if (c.op == "expect nonode") {

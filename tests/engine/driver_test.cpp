@@ -140,6 +140,22 @@ TEST_F(DriverTest, TheFirstFailedExpectationExitsOneNamingItsLine) {
     }
 }
 
+// A renderer that drew with two states its warm-up left out.
+class MissedStates : public NullRenderer {
+public:
+    std::vector<std::string> statesNotWarmed() const override { return {"window draw, a", "canvas clear"}; }
+};
+
+TEST_F(DriverTest, ExpectWarmedNamesEveryStateTheWarmUpLeftOut) {
+    EXPECT_EQ(runScript("expect warmed"), 0) << message;
+    MissedStates missed;
+    Stage::shared().setRenderer(&missed);
+    EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), 1);
+    EXPECT_EQ(message, "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a] "
+                       "[canvas clear]");
+    Stage::shared().setRenderer(&renderer);
+}
+
 TEST_F(DriverTest, LinesThatCannotBeParsedExitTwoNamingTheLine) {
     const char* bad[] = {
         "jump 1 2",         "wait abc",           "wait -1",           "tap 1",

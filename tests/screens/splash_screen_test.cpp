@@ -1,7 +1,11 @@
 // The splash: centred, squeezed for the tall layout, two seconds, deaf to input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "app/game_state.h"
+#include "engine/render/null_renderer.h"
 #include "engine/scene/stage.h"
 #include "screens/splash_screen.h"
 #include "tests/support/game_fixture.h"
@@ -9,6 +13,64 @@
 namespace {
 
 class Splash : public GameFixture {};
+
+// A renderer whose warm-up takes `steps` bounded calls; it notes each call's budget and whether
+// a scene change was already under way at an unbounded one.
+class SteppedWarmUp : public eng::NullRenderer {
+public:
+    int steps = 3;
+    std::vector<double> budgets;
+    std::vector<bool> changeUnderWayAtFinish;
+    bool warmUp(double budgetMs) override {
+        budgets.push_back(budgetMs);
+        if (std::isinf(budgetMs)) {
+            steps = 0;
+            changeUnderWayAtFinish.push_back(eng::Stage::shared().hasPendingChange());
+        } else if (steps > 0) {
+            --steps;
+        }
+        return steps == 0;
+    }
+};
+
+// Launched drawing with it.
+class SplashWarmUp : public GameFixture {
+protected:
+    void SetUp() override {
+        launchRenderer = &r;
+        GameFixture::SetUp();
+    }
+    SteppedWarmUp r;
+};
+
+TEST_F(SplashWarmUp, AStepAFrameFromItsSecondFrame) {
+    EXPECT_TRUE(r.budgets.empty()) << "the first frame only shows the picture";
+    step(10);
+    EXPECT_EQ(r.budgets, std::vector<double>(3, SplashScreen::kWarmUpStepMs)) << "a step a frame, then no more";
+}
+
+TEST_F(SplashWarmUp, TitleScreenIsBuiltOnlyOnceItIsDone) {
+    r.steps = 1000;  // not done in two seconds of steps
+    step(118);
+    EXPECT_EQ(sceneClass(), "SplashScreen");
+    EXPECT_TRUE(r.changeUnderWayAtFinish.empty());
+    step(1);
+    EXPECT_EQ(sceneClass(), "MainScreen");
+    // Finished at once before the title screen was made and handed over (the splash leaving
+    // asks again, with nothing left).
+    ASSERT_FALSE(r.changeUnderWayAtFinish.empty());
+    EXPECT_FALSE(r.changeUnderWayAtFinish.front());
+}
+
+TEST_F(SplashWarmUp, CutShortItFinishesAsTheSplashLeaves) {
+    r.steps = 1000;
+    wait(0.5f);
+    go("LevelScreen");
+    EXPECT_EQ(sceneClass(), "LevelScreen");
+    EXPECT_EQ(r.steps, 0);
+    ASSERT_FALSE(r.budgets.empty());
+    EXPECT_TRUE(std::isinf(r.budgets.back()));
+}
 
 // The picture stands at the screen's centre; the tall layout squeezes the layer along the
 // window's long side, about that centre, so the centre stays put on screen.

@@ -71,7 +71,7 @@ void GameFixture::launch(int width, int height, bool fillsWindow) {
     eng::Files::setAssetDir(MP_ASSET_DIR);
     eng::Settings::shared().load(dataDir + "settings.txt");
     eng::setAudio(std::make_unique<eng::RecordingAudio>());
-    stage.setRenderer(&nullRenderer());
+    stage.setRenderer(launchRenderer ? launchRenderer : &nullRenderer());
     auto view = std::make_unique<eng::View>("headless");
     view->setFillsWindow(fillsWindow);
     view->setWindowSize({float(width), float(height)});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "tests/support/traces.h"
 
@@ -89,6 +90,8 @@ protected:
 
     // The writable directory of this test, ending with '/'.
     std::string dataDir;
+    // What launch draws with; the null renderer when not set.
+    eng::Renderer* launchRenderer = nullptr;
 
 private:
     void sendDown(eng::Vec2 point);

@@ -4,7 +4,8 @@
     tools/perf/frame_report.py FRAMES.txt [--plot OUT.png] [--start-epoch-ms MS]
 
 Prints the median, 99th percentile and worst engine CPU of a frame (this thread's CPU time), the
-frames over 8 ms with their scene, and the most texture memory held. With --start-epoch-ms (the
+frames over 8 ms with their scene, the same from the title screen on (the splash's frames may be
+long: it warms the GL driver up behind a still picture), and the most texture memory held. With --start-epoch-ms (the
 wall clock before the process was started), also the time to the first frame's end.
 """
 import argparse
@@ -82,6 +83,12 @@ def main():
     print("frames over 8 ms: %d" % len(over))
     for f in sorted(over, key=lambda f: -f[1])[:12]:
         print("  frame %d  %.2f ms  %s" % (f[0], f[1], f[6]))
+    title = next((i for i, f in enumerate(frames) if f[6] == "MainScreen"), len(frames))
+    play = frames[title:]
+    if play:
+        worst = max(play, key=lambda f: f[1])
+        print("from the title screen on: %d frames over 8 ms, worst %.3f ms (frame %d, %s)" % (
+            sum(1 for f in play if f[1] > 8), worst[1], worst[0], worst[6]))
     print("most texture memory held: %.1f MB" % (max(f[5] for f in frames) / 1e6))
     print("most draw calls in a frame: %d" % max(f[4] for f in frames))
     if a.start_epoch_ms:

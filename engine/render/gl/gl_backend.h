@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/gl/gl_warmup.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
@@ -32,9 +33,16 @@ public:
     bool prepareTexture(const Texture& texture, size_t& budgetBytes) override;
     void releaseTexture(Texture& texture) override;
     void loseContext() override;
+    bool warmUp(double budgetMs) override;
+    std::vector<std::string> statesNotWarmed() const override;
+
+    // The sampling every texture is drawn with (the one bound now): one state for all.
+    static void pictureSampling();
 
     // Live GL textures (for tests and statistics).
     size_t textureCount() const;
+    // The states the warm-up has drawn with since the context was made (for tests).
+    const std::vector<DrawState>& statesWarmed() const { return warmed_; }
     // Headless: window frames are kept as a list of batches and drawn only when read back, so
     // scripted runs do not fill every frame in software. Canvases still draw at once.
     void setDeferredFrames(bool on) { deferFrames_ = on; }
@@ -49,6 +57,7 @@ protected:
     virtual void makeCurrent() {}
 
 private:
+    friend class GLWarmUp;
     struct Slot {
         const Texture* owner = nullptr;
         std::weak_ptr<const Texture> alive;
@@ -77,6 +86,12 @@ private:
     // Gives s the storage of a spare w x h texture, if one is kept.
     bool takeSpare(Slot& s, int w, int h);
     void dropSpares(bool all);
+    // Textures (and their framebuffers) let go, deleted a few a frame.
+    struct Doomed {
+        GLuint tex = 0, fbo = 0;
+    };
+    std::vector<Doomed> doomed_;
+    void deleteDoomed(size_t count);
     struct TargetState {
         GLuint fbo;
         int vx, vy, vw, vh;
@@ -99,8 +114,24 @@ private:
     bool outsideTarget(const Vertex* quads, size_t quadCount) const;
     Slot& ensureTarget(Texture& texture);
     void applyProjection(const Projection& p);
-    // One draw of each blend into a small canvas, so the driver builds its variants at start.
-    void warmUp();
+    // What is bound for drawing, so the warm-up can put it back.
+    TargetState bindings() const { return {currentFbo_, viewX_, viewY_, viewW_, viewH_, proj_}; }
+    void restore(const TargetState& b);
+    // Draws into fbo from its lower-left corner, w x h pixels.
+    void bindTarget(GLuint fbo, int w, int h);
+    // The scissor, from the lower-left corner.
+    void setScissor(bool on, int w = 0, int h = 0, int x = 0, int y = 0);
+    DrawState::Target boundTarget() const;
+    // The state of a draw into target with this blend and a texture of this size (all draws,
+    // those kept for a later window frame too, take their state from here).
+    DrawState drawState(DrawState::Target target, BlendFunc blend, int texWidth, int texHeight) const;
+    // Every draw's blending is set here, and its state noted.
+    void applyDraw(const DrawState& s);
+    // Sends quads with what is bound (no batching, not counted).
+    void drawBatch(const Vertex* vertices, size_t quads);
+    // Clears what is bound (within the scissor when it is on), noting the state.
+    void clearBound(float r, float g, float b, float a);
+    void note(const DrawState& s);
     void sweepDeadTextures();
     bool buildProgram();
 
@@ -108,6 +139,13 @@ private:
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     GLint uScale_ = -1, uOffset_ = -1, uTex_ = -1;
     bool ready_ = false;
+
+    GLWarmUp warmUp_;
+    bool warming_ = false, warmedOnce_ = false;
+    bool blendOn_ = true, scissorOn_ = false;
+    // States drawn with while warming and otherwise; the code of the last one noted, to skip repeats.
+    std::vector<DrawState> warmed_, played_;
+    uint32_t lastNoted_ = UINT32_MAX;
 
     std::vector<Slot> slots_;  // index = Texture::handle - 1
     std::vector<uint32_t> freeSlots_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_backend.h"
@@ -144,10 +145,10 @@ bool GLRenderer::init() {
 
     // Plain colour draws through a white texel, so one shader serves both.
     const uint8_t white[4] = {255, 255, 255, 255};
+    // Sampled as pictures are: one state fewer for the driver (a 1 x 1 texel filters to itself).
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    pictureSampling();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     boundTex_ = white_;
 
@@ -162,12 +163,15 @@ bool GLRenderer::init() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);
     glEnable(GL_BLEND);
+    blendOn_ = true;
+    scissorOn_ = false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     blendKnown_ = false;
-    warmUp();
     applyProjection(proj_);
     ready_ = true;
+    // Rebuilt after a lost context: the driver's code went with it, and no splash runs now.
+    if (warmedOnce_) warmUp(std::numeric_limits<double>::infinity());
     return true;
 }
 
@@ -177,53 +181,111 @@ size_t GLRenderer::textureCount() const {
     return n;
 }
 
-void GLRenderer::warmUp() {
-    // Drivers build a shader variant for each blend and target on its first draw: llvmpipe and
-    // many phone GPUs take 10 ms or more. One tiny draw of each here, instead of a hitch the first
-    // time a canvas is drawn into, erased or masked in play.
-    GLuint picture = 0, target = 0, fbo = 0;
-    const uint8_t texel[4] = {255, 255, 255, 255};
-    glGenTextures(1, &picture);
-    glBindTexture(GL_TEXTURE_2D, picture);
+void GLRenderer::pictureSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glGenTextures(1, &target);
-    glBindTexture(GL_TEXTURE_2D, target);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glViewport(0, 0, 4, 4);
-        applyProjection({0.5f, 0.5f, -1, -1});
-        const Vertex quad[4] = {{0, 0, 0, 1, 1, 1, 1, 1}, {4, 0, 1, 1, 1, 1, 1, 1}, {0, 4, 0, 0, 1, 1, 1, 1}, {4, 4, 1, 0, 1, 1, 1, 1}};
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof quad), quad, GL_STREAM_DRAW);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, x));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, u));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, r));
-        for (GLuint tex : {picture, white_}) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            for (BlendFunc b : {BlendFunc::normal(), BlendFunc::erase(), BlendFunc::maskByDestination(),
-                                BlendFunc::opaque(), BlendFunc::additive()}) {
-                glBlendFunc(glFactor(b.src), glFactor(b.dst));
-                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-            }
-        }
-        glFinish();
+}
+
+bool GLRenderer::warmUp(double budgetMs) {
+    makeCurrent();
+    if (!init()) return true;
+    if (warmUp_.done()) return true;
+    flush();
+    warming_ = true;
+    lastNoted_ = UINT32_MAX;
+    const bool done = warmUp_.run(*this, budgetMs);
+    warming_ = false;
+    lastNoted_ = UINT32_MAX;
+    warmedOnce_ = warmedOnce_ || done;
+    return done;
+}
+
+std::vector<std::string> GLRenderer::statesNotWarmed() const {
+    std::vector<std::string> out;
+    for (const DrawState& s : played_)
+        if (std::find(warmed_.begin(), warmed_.end(), s) == warmed_.end()) out.push_back(s.name());
+    return out;
+}
+
+void GLRenderer::note(const DrawState& s) {
+    const uint32_t code = s.code();
+    if (code == lastNoted_) return;
+    lastNoted_ = code;
+    std::vector<DrawState>& seen = warming_ ? warmed_ : played_;
+    if (std::find(seen.begin(), seen.end(), s) == seen.end()) seen.push_back(s);
+}
+
+DrawState::Target GLRenderer::boundTarget() const {
+    return currentFbo_ == frameBuffer_ ? DrawState::Target::Window : DrawState::Target::Canvas;
+}
+
+DrawState GLRenderer::drawState(DrawState::Target target, BlendFunc blend, int texWidth, int texHeight) const {
+    DrawState s = DrawState::draw(target, blend, DrawState::sidesOf(texWidth, texHeight));
+    s.scissor = scissorOn_;
+    return s;
+}
+
+void GLRenderer::applyDraw(const DrawState& s) {
+    if (s.blending != blendOn_) {
+        if (s.blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        blendOn_ = s.blending;
     }
+    if (s.blending && (!blendKnown_ || !(s.blend == boundBlend_))) {
+        glBlendFunc(glFactor(s.blend.src), glFactor(s.blend.dst));
+        boundBlend_ = s.blend;
+        blendKnown_ = true;
+    }
+    note(s);
+}
+
+void GLRenderer::drawBatch(const Vertex* vertices, size_t quads) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads * 4 * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, x));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, u));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, r));
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GLRenderer::clearBound(float r, float g, float b, float a) {
+    note(DrawState::clear(boundTarget(), scissorOn_));
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::setScissor(bool on, int w, int h, int x, int y) {
+    if (on) glScissor(x, y, w, h);
+    if (on == scissorOn_) return;
+    if (on) glEnable(GL_SCISSOR_TEST);
+    else glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = on;
+}
+
+void GLRenderer::bindTarget(GLuint fbo, int w, int h) {
+    currentFbo_ = fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    viewX_ = viewY_ = 0;
+    viewW_ = w;
+    viewH_ = h;
+    glViewport(0, 0, w, h);
+}
+
+void GLRenderer::restore(const TargetState& b) {
+    setScissor(false);
+    currentFbo_ = b.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewX_ = b.vx;
+    viewY_ = b.vy;
+    viewW_ = b.vw;
+    viewH_ = b.vh;
     glViewport(viewX_, viewY_, viewW_, viewH_);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &target);
-    glDeleteTextures(1, &picture);
+    applyProjection(b.proj);
     glBindTexture(GL_TEXTURE_2D, white_);
     boundTex_ = white_;
-    blendKnown_ = false;
 }
 
 void GLRenderer::applyProjection(const Projection& p) {
@@ -239,18 +301,15 @@ void GLRenderer::bindWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
     // The bands, then black under the frame: two clears, no drawing.
     const Color3B b = frame_.bands;
-    glClearColor(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearBound(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
     const Rect& f = frame_.frame;
     viewX_ = int(f.minX());
     viewY_ = int(frame_.window.height - f.maxY());  // GL counts rows from the bottom
     viewW_ = int(f.size.width);
     viewH_ = int(f.size.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewX_, viewY_, viewW_, viewH_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    setScissor(true, viewW_, viewH_, viewX_, viewY_);
+    clearBound(0, 0, 0, 1);
+    setScissor(false);
     // Design points, y up, stretched over the frame.
     glViewport(viewX_, viewY_, viewW_, viewH_);
     float w = frame_.design.width > 0 ? frame_.design.width : 1, h = frame_.design.height > 0 ? frame_.design.height : 1;
@@ -270,6 +329,9 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
         frameBatches_.clear();
         frameBatchOpen_ = false;
         framePending_ = true;
+        // Drawn later as bindWindow draws it, with its two clears.
+        note(DrawState::clear(DrawState::Target::Window, false));
+        note(DrawState::clear(DrawState::Target::Window, true));
         return;
     }
     bindWindow();
@@ -284,6 +346,9 @@ void GLRenderer::endFrame() {
     // for long.
     ++frameCount_;
     sweepDeadTextures();
+    // A scene that leaves frees a dozen textures or more, each taking llvmpipe up to 0.6 ms:
+    // a few a frame, more while many wait.
+    deleteDoomed(std::max<size_t>(2, doomed_.size() / 8));
 }
 
 void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
@@ -299,6 +364,9 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
             frameBatches_.push_back({std::move(keep), texture, blend, frameVertices_.size() / 4, 0});
             frameBatchOpen_ = true;
             drawCalls_ += 1;
+            // Drawn into the window later, as this state (plain colour draws the 1 x 1 texel).
+            note(drawState(DrawState::Target::Window, blend, texture ? std::max(1, texture->width()) : 1,
+                           texture ? std::max(1, texture->height()) : 1));
         }
         frameBatches_.back().quads += quadCount;
         frameVertices_.insert(frameVertices_.end(), vertices, vertices + quadCount * 4);
@@ -326,29 +394,23 @@ void GLRenderer::flush() {
         return;
     }
     GLuint tex = white_;
+    int texWidth = 1, texHeight = 1;
     if (batchTexture_) {
         Slot& s = ensureUploaded(*batchTexture_);
-        tex = s.tex ? s.tex : white_;
+        if (s.tex) {
+            tex = s.tex;
+            texWidth = s.width;
+            texHeight = s.height;
+        }
     }
     if (tex != boundTex_) {
         glBindTexture(GL_TEXTURE_2D, tex);
         boundTex_ = tex;
     }
-    if (!blendKnown_ || !(batchBlend_ == boundBlend_)) {
-        glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
-        boundBlend_ = batchBlend_;
-        blendKnown_ = true;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    applyDraw(drawState(boundTarget(), batchBlend_, texWidth, texHeight));
     size_t quads = batch_.size() / 4;
     for (size_t first = 0; first < quads; first += kMaxQuadsPerDraw) {
-        size_t n = std::min(kMaxQuadsPerDraw, quads - first);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(Vertex)), &batch_[first * 4], GL_STREAM_DRAW);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, x));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, u));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, r));
-        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        drawBatch(&batch_[first * 4], std::min(kMaxQuadsPerDraw, quads - first));
         ++drawCalls_;
     }
     quads_ += int(quads);
@@ -377,10 +439,7 @@ GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
     const Image& img = texture.pixelsDropped() ? reloaded : texture.image();
     glBindTexture(GL_TEXTURE_2D, s.tex);
     boundTex_ = s.tex;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pictureSampling();
     bool sized = !img.empty() && img.rgba.size() >= size_t(img.width) * size_t(img.height) * 4;
     if (sized) {
         if ((s.width == img.width && s.height == img.height) || takeSpare(s, img.width, img.height)) {
@@ -403,8 +462,10 @@ GLRenderer::Slot& GLRenderer::ensureUploaded(const Texture& texture) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
+            const GLuint bound = currentFbo_;
+            currentFbo_ = s.fbo;
+            clearBound(0, 0, 0, 0);
+            currentFbo_ = bound;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
     }
@@ -451,8 +512,7 @@ void GLRenderer::clearTarget(Color4F colour) {
     if (!init()) return;
     flush();
     // The canvas keeps premultiplied colour.
-    glClearColor(colour.r * colour.a, colour.g * colour.a, colour.b * colour.a, colour.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearBound(colour.r * colour.a, colour.g * colour.a, colour.b * colour.a, colour.a);
 }
 
 void GLRenderer::endTarget() {
@@ -573,10 +633,7 @@ bool GLRenderer::prepareTexture(const Texture& texture, size_t& budgetBytes) {
         if (!found) found = &newSlot(texture);
         const bool spare = takeSpare(*found, img.width, img.height);
         glBindTexture(GL_TEXTURE_2D, found->tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        pictureSampling();
         if (!spare) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         found->width = img.width;
         found->height = img.height;
@@ -628,16 +685,23 @@ void GLRenderer::keepSpare(Slot& s) {
     // Only storage of a known size, fully made (a band upload may have stopped half way: its
     // rows are simply written again by the next user).
     if (s.width <= 0 || s.height <= 0) {
-        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-        glDeleteTextures(1, &s.tex);
+        doomed_.push_back({s.tex, s.fbo});
         return;
     }
     spares_.push_back({s.tex, s.fbo, s.width, s.height, frameCount_});
     if (spares_.size() > kMaxSpares) {
-        if (spares_.front().fbo) glDeleteFramebuffers(1, &spares_.front().fbo);
-        glDeleteTextures(1, &spares_.front().tex);
+        doomed_.push_back({spares_.front().tex, spares_.front().fbo});
         spares_.erase(spares_.begin());
     }
+}
+
+void GLRenderer::deleteDoomed(size_t count) {
+    count = std::min(count, doomed_.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (doomed_[i].fbo) glDeleteFramebuffers(1, &doomed_[i].fbo);
+        glDeleteTextures(1, &doomed_[i].tex);
+    }
+    doomed_.erase(doomed_.begin(), doomed_.begin() + ptrdiff_t(count));
 }
 
 bool GLRenderer::takeSpare(Slot& s, int w, int h) {
@@ -660,10 +724,10 @@ bool GLRenderer::takeSpare(Slot& s, int w, int h) {
 void GLRenderer::dropSpares(bool all) {
     std::erase_if(spares_, [&](const Spare& sp) {
         if (!all && frameCount_ - sp.since < kSpareFrames) return false;
-        if (sp.fbo) glDeleteFramebuffers(1, &sp.fbo);
-        glDeleteTextures(1, &sp.tex);
+        doomed_.push_back({sp.tex, sp.fbo});
         return true;
     });
+    if (all) deleteDoomed(doomed_.size());
 }
 
 void GLRenderer::dropAll() {
@@ -688,6 +752,10 @@ void GLRenderer::dropAll() {
     boundTex_ = 0;
     blendKnown_ = false;
     ready_ = false;
+    // The driver's code for each state went with the context.
+    warmUp_.forget();
+    warmed_.clear();
+    lastNoted_ = UINT32_MAX;
     targets_.clear();
     currentFbo_ = frameBuffer_;
 }
