@@ -796,7 +796,10 @@ Image TextureCache::repack(const std::vector<std::pair<std::string, std::string>
 }
 
 std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, PackedPage packed) {
-    auto tex = std::make_shared<Texture>(std::move(packed.image), page);
+    // Only its members are drawn, each with its own parts: the page itself is one whole part, not
+    // worth a scan of its pixels on this thread.
+    const PixelRect whole{0, 0, packed.image.width, packed.image.height};
+    auto tex = std::make_shared<Texture>(std::move(packed.image), page, std::vector<PixelRect>{whole});
     // Once on the GPU it lets its pixels go like any picture; packed again, from the same files,
     // it comes out the same.
     tex->setRemake([members = pageJob(page).members, spots = packed.spots, w = tex->width(), h = tex->height()](Image& out) {
