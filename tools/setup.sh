@@ -6,7 +6,7 @@
 #   tools/setup.sh build           only builds
 #   tools/setup.sh web-build       also builds the page into build/web/ (emcc; docs/web.md)
 #   tools/setup.sh web             builds the page and serves it on http://127.0.0.1:8080/
-# "test" builds the page too, for the browser tests.
+# "test" builds the page too, for the browser tests, and the asan preset's program.
 # Warnings are errors in CI and in the presets developers use, never in a user's build:
 # MP_WARNINGS_AS_ERRORS=ON (set by .ci/run) turns them on here.
 set -euo pipefail
@@ -39,6 +39,16 @@ build_web() {
     cmake --build --preset web
 }
 
+# The asan preset's program, for the sanitized monkey test (reliability_monkey_asan): that one
+# target, in build/asan/.
+build_asan() {
+    if [ ! -f build/asan/build.ninja ] ||
+        ! grep -q "^MP_WARNINGS_AS_ERRORS:BOOL=$WERROR\$" build/asan/CMakeCache.txt; then
+        cmake --preset asan -DMP_WARNINGS_AS_ERRORS="$WERROR"
+    fi
+    cmake --build build/asan --target mandapora
+}
+
 WERROR=${MP_WARNINGS_AS_ERRORS:-OFF}
 
 install_missing "${PACKAGES[@]}"
@@ -59,6 +69,7 @@ case "${1:-build}" in
     test)
         cmake --build build/default
         build_web
+        build_asan
         ctest --preset default -j "$(nproc)"
         ;;
     build)

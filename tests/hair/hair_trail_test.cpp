@@ -7,6 +7,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
 #include "tests/hair/hair_fixture.h"
+#include "tests/render/pixel_support.h"
 
 namespace {
 
@@ -33,11 +34,13 @@ class HairTrail : public HairFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        gl_ = eng::createHeadlessGLRenderer(768, 1024);
-        if (!gl_) GTEST_SKIP() << "no headless GL on this machine";
-        eng::Stage::shared().setRenderer(gl_.get());
+        gl_ = pixels::headlessGL(768, 1024);
+        ASSERT_NE(gl_, nullptr) << pixels::noGL();
+        // The popup and the first step's entrance are not what these tests look at: they run on
+        // the null renderer, and the trail is drawn for real from the first stroke on.
         enterHairDesign();
         chooseAndConfirm(1);
+        eng::Stage::shared().setRenderer(gl_.get());
     }
     void TearDown() override {
         // The scene's pictures go while the renderer that holds them is still there.

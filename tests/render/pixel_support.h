@@ -22,14 +22,34 @@ using RGBA = std::array<int, 4>;
 // The pbuffer is as large as any test window; frames use its lower-left corner.
 constexpr int kSurface = 256;
 
+// The GL log line of the last headless renderer that could not be made, for the failure message.
+inline std::string& glFailure() {
+    static std::string why;
+    return why;
+}
+
+// A headless GL renderer of its own size, for a test that draws a whole game screen; null, its
+// reason kept for noGL(), when there is no GL.
+inline std::unique_ptr<eng::Renderer> headlessGL(int w, int h) {
+    const size_t first = eng::logLineCount();
+    eng::setLogEcho(false);
+    auto r = eng::createHeadlessGLRenderer(w, h);
+    eng::setLogEcho(true);
+    if (!r)
+        for (const std::string& line : eng::logLinesSince(first))
+            if (line.find("GL:") != std::string::npos) glFailure() = line;
+    return r;
+}
+
 inline eng::Renderer* sharedGL() {
-    static std::unique_ptr<eng::Renderer> renderer = [] {
-        eng::setLogEcho(false);
-        auto r = eng::createHeadlessGLRenderer(kSurface, kSurface);
-        eng::setLogEcho(true);
-        return r;
-    }();
+    static std::unique_ptr<eng::Renderer> renderer = headlessGL(kSurface, kSurface);
     return renderer.get();
+}
+
+// What a pixel test without GL fails with.
+inline std::string noGL() {
+    return "no headless GL: pixel tests need EGL with Mesa (libegl-mesa0, libgl1-mesa-dri); " +
+           (glFailure().empty() ? std::string("no GL log line") : glFailure());
 }
 
 // Premultiplied picture from a function of (x, y), y counted from the top row.
@@ -80,8 +100,7 @@ protected:
 
     void SetUp() override {
         gl = sharedGL();
-        ASSERT_NE(gl, nullptr) << "no headless GL: pixel tests need EGL with Mesa (libegl-mesa0, "
-                                  "libgl1-mesa-dri); see the GL log line";
+        ASSERT_NE(gl, nullptr) << noGL();
         eng::Stage& s = eng::Stage::shared();
         s.reset();
         if (!s.view()) s.setView(std::make_unique<eng::View>("test"));

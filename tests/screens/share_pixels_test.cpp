@@ -12,6 +12,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/stage.h"
 #include "screens/main_screen.h"
+#include "tests/render/pixel_support.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -22,8 +23,8 @@ protected:
         GameFixture::SetUp();
         // Fewer llvmpipe threads: LeakSanitizer's tracer has been seen to crash walking dozens.
         setenv("LP_NUM_THREADS", "2", 0);
-        gl = eng::createHeadlessGLRenderer(768, 1024);
-        if (!gl) GTEST_SKIP() << "no headless GL on this machine";
+        gl = pixels::headlessGL(768, 1024);
+        ASSERT_NE(gl, nullptr) << pixels::noGL();
         eng::Stage::shared().setRenderer(gl.get());
     }
     void TearDown() override {
