@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         gl = pixels::sharedGL();
-        ASSERT_NE(gl, nullptr) << "no headless GL";
+        ASSERT_NE(gl, nullptr) << pixels::noGL();
         launch(192, 256);
         eng::Stage::shared().setRenderer(gl);  // before any scene with a canvas is built
     }

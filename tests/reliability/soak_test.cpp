@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +22,12 @@
 
 namespace {
 
+// What is held: freed heap pages go back first, so how the decode threads' arenas happened to
+// interleave does not count as growth (a leak cannot be trimmed away).
 long residentKB() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -85,7 +93,7 @@ TEST_F(Soak, AThousandSceneChangesKeepMemoryAndTheTextureCacheSteady) {
 // variants), so the resident figure is printed, not held to 5 %; the GL textures must not grow.
 TEST_F(Soak, AThousandSceneChangesUnderGLKeepTheGLTexturesSteady) {
     eng::Renderer* gl = pixels::sharedGL();
-    ASSERT_NE(gl, nullptr) << "no headless GL";
+    ASSERT_NE(gl, nullptr) << pixels::noGL();
     launch(192, 256);
     eng::Stage::shared().setRenderer(gl);
     auto* backend = dynamic_cast<eng::GLRenderer*>(gl);

@@ -318,7 +318,7 @@ TEST_F(RenderPixels, DeferredFramesMatchFramesDrawnAtOnce) {
 }
 
 TEST(RenderFailures, BrokenShaderGivesNoRendererAndSaysWhy) {
-    ASSERT_NE(pixels::sharedGL(), nullptr) << "no headless GL";
+    ASSERT_NE(pixels::sharedGL(), nullptr) << pixels::noGL();
     setenv("MP_GL_BREAK_SHADER", "1", 1);
     clearLogHistory();
     setLogEcho(false);

@@ -10,6 +10,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/gl_warmup.h"
 #include "engine/render/texture.h"
+#include "tests/render/pixel_support.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr double kAll = std::numeric_limits<double>::infinity();
 
 // A renderer of its own: the warm-up's progress belongs to one context.
 std::unique_ptr<GLRenderer> freshGL() {
-    auto r = createHeadlessGLRenderer(64, 64);
+    auto r = pixels::headlessGL(64, 64);
     return std::unique_ptr<GLRenderer>(static_cast<GLRenderer*>(r.release()));
 }
 
@@ -27,7 +28,7 @@ bool has(const std::vector<DrawState>& v, const DrawState& s) { return std::find
 
 TEST(WarmUp, EachRowDrawsTheStateItNames) {
     auto gl = freshGL();
-    ASSERT_NE(gl, nullptr) << "no headless GL";
+    ASSERT_NE(gl, nullptr) << pixels::noGL();
     ASSERT_TRUE(gl->warmUp(kAll));
     const auto rows = warmStates();
     // The renderer's own record of what it drew: the rows, and nothing else.
@@ -39,7 +40,7 @@ TEST(WarmUp, EachRowDrawsTheStateItNames) {
 
 TEST(WarmUp, OneRowACallWhenTheBudgetIsSpent) {
     auto gl = freshGL();
-    ASSERT_NE(gl, nullptr) << "no headless GL";
+    ASSERT_NE(gl, nullptr) << pixels::noGL();
     const size_t rows = warmStates().size();
     for (size_t i = 1; i < rows; ++i) {
         EXPECT_FALSE(gl->warmUp(0)) << "call " << i;
@@ -52,7 +53,7 @@ TEST(WarmUp, OneRowACallWhenTheBudgetIsSpent) {
 
 TEST(WarmUp, WhatIsLeftFinishesInOneCall) {
     auto gl = freshGL();
-    ASSERT_NE(gl, nullptr) << "no headless GL";
+    ASSERT_NE(gl, nullptr) << pixels::noGL();
     EXPECT_FALSE(gl->warmUp(0));
     EXPECT_TRUE(gl->warmUp(kAll));
     EXPECT_EQ(gl->statesWarmed().size(), warmStates().size());
@@ -75,7 +76,7 @@ std::shared_ptr<Texture> picture(int w, int h) {
 
 TEST(WarmUp, AStateOutsideTheTableIsNamed) {
     auto gl = freshGL();
-    ASSERT_NE(gl, nullptr) << "no headless GL";
+    ASSERT_NE(gl, nullptr) << pixels::noGL();
     ASSERT_TRUE(gl->warmUp(kAll));
     auto canvas = std::make_shared<Texture>(Image{16, 16, {}}, "canvas");
     // The erase with an odd-sized picture is in the table: nothing to say.
@@ -92,7 +93,7 @@ TEST(WarmUp, AStateOutsideTheTableIsNamed) {
 
 TEST(WarmUp, ALostContextWarmsAgainAtOnce) {
     auto gl = freshGL();
-    ASSERT_NE(gl, nullptr) << "no headless GL";
+    ASSERT_NE(gl, nullptr) << pixels::noGL();
     ASSERT_TRUE(gl->warmUp(kAll));
     gl->loseContext();
     EXPECT_TRUE(gl->statesWarmed().empty()) << "the driver's code went with the context";

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         SceneDriver::SetUp();
         gl_ = pixels::sharedGL();
-        ASSERT_NE(gl_, nullptr) << "no headless GL";
+        ASSERT_NE(gl_, nullptr) << pixels::noGL();
         eng::Stage::shared().setRenderer(gl_);  // before the scene, so its canvas is a GL target
         scene_ = BoyBeardSalon::createScene();
         s = std::dynamic_pointer_cast<BoyBeardSalon>(scene_->children().front());
