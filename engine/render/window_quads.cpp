@@ -269,24 +269,31 @@ WindowQuads::Fate WindowQuads::fateOf(const Vertex* q) {
     if (areaOf(b) <= 0) return {0, 0};
     for (const Box& o : occluders_)
         if (contains(o, b)) return {0, 0};
-    if (!cuttable(q)) return {};
+    // Only occluders over enough of it can cut it (and of any piece of it).
+    auto overlap = [](const Box& p, const Box& o) {
+        return areaOf({std::max(p.x0, o.x0), std::max(p.y0, o.y0), std::min(p.x1, o.x1), std::min(p.y1, o.y1)});
+    };
+    if (std::none_of(occluders_.begin(), occluders_.end(), [&](const Box& o) { return overlap(b, o) >= kMinCutArea; }) ||
+        !cuttable(q))
+        return {};
     // Cut round the occluders: what is left of the quad in the window, as rectangles.
     Box left[kMaxPieces];
     size_t n = 1;
     left[0] = b;
     bool cut = false;
     for (const Box& o : occluders_) {
+        if (overlap(b, o) < kMinCutArea) continue;
         Box next[kMaxPieces];
         size_t m = 0;
         bool fits = true;
         for (size_t k = 0; k < n && fits; ++k) {
             const Box& p = left[k];
-            const Box i{std::max(p.x0, o.x0), std::max(p.y0, o.y0), std::min(p.x1, o.x1), std::min(p.y1, o.y1)};
+            const bool cuts = overlap(p, o) >= kMinCutArea;
             Box rest[4];
-            const size_t r = areaOf(i) < kMinCutArea ? (rest[0] = p, 1) : subtract(p, o, rest);
+            const size_t r = cuts ? subtract(p, o, rest) : (rest[0] = p, 1);
             if (m + r > kMaxPieces) fits = false;
             else m = std::copy(rest, rest + r, next + m) - next;
-            cut = cut || r != 1 || areaOf(i) >= kMinCutArea;
+            cut = cut || cuts;
         }
         if (!fits) continue;  // too many pieces: this occluder is left to draw over it
         std::copy(next, next + m, left);
