@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/renderer.h"
+#include "engine/render/window_quads.h"
 
 namespace eng {
 
@@ -27,6 +28,7 @@ private:
     const Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     bool batchOpen_ = false;
+    WindowQuads windowQuads_;
 };
 
 }  // namespace eng

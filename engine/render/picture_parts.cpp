@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace eng {
 
@@ -108,5 +110,86 @@ std::vector<PixelRect> visibleParts(const Image& img) {
         if (bands <= 1 || spared < kPixelsPerQuad * int64_t(parts.size() - 1)) return {all};
     }
 }
+
+namespace {
+// Opaque rectangles are sought in blocks of this many pixels a side: a block is solid when all its
+// pixels are.
+constexpr int kBlock = 4;
+
+// The largest rectangle of solid blocks (a bar chart per row: each column's run of solid blocks
+// ending there, and the widest span at least as tall, off a stack), in blocks.
+PixelRect largestSolid(const std::vector<uint8_t>& solid, int gw, int gh, std::vector<int>& height,
+                       std::vector<int>& stack) {
+    PixelRect best;
+    int64_t bestArea = 0;
+    std::fill(height.begin(), height.end(), 0);
+    for (int gy = 0; gy < gh; ++gy) {
+        const uint8_t* row = &solid[size_t(gy) * size_t(gw)];
+        for (int gx = 0; gx < gw; ++gx) height[size_t(gx)] = row[gx] ? height[size_t(gx)] + 1 : 0;
+        stack.clear();
+        for (int gx = 0; gx <= gw; ++gx) {
+            const int h = gx < gw ? height[size_t(gx)] : 0;
+            while (!stack.empty() && height[size_t(stack.back())] >= h) {
+                const int tall = height[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const int64_t area = int64_t(gx - left) * tall;
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {left, gy - tall + 1, gx - left, tall};
+                }
+            }
+            stack.push_back(gx);
+        }
+    }
+    return best;
+}
+}  // namespace
+
+std::vector<PixelRect> opaqueParts(const Image& img, bool edgesClamped) {
+    if (!hasPixels(img)) return {};
+    const int W = img.width, H = img.height;
+    const int gw = (W + kBlock - 1) / kBlock, gh = (H + kBlock - 1) / kBlock;
+    std::vector<uint8_t> solid(size_t(gw) * size_t(gh), 1);
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* alpha = &img.rgba[size_t(y) * size_t(W) * 4 + 3];
+        uint8_t* row = &solid[size_t(y / kBlock) * size_t(gw)];
+        for (int x = 0; x < W; ++x)
+            if (alpha[size_t(x) * 4] != 255) row[unsigned(x) / kBlock] = 0;
+    }
+    std::vector<PixelRect> out;
+    std::vector<int> height(static_cast<size_t>(gw)), stack;
+    while (int(out.size()) < kMaxOpaqueParts) {
+        const PixelRect b = largestSolid(solid, gw, gh, height, stack);
+        if (b.w == 0) break;
+        // In pixels, one in from every side a filtered sample could reach past.
+        int x0 = b.x * kBlock, y0 = b.y * kBlock;
+        int x1 = std::min(W, (b.x + b.w) * kBlock), y1 = std::min(H, (b.y + b.h) * kBlock);
+        if (x0 > 0 || !edgesClamped) ++x0;
+        if (y0 > 0 || !edgesClamped) ++y0;
+        if (x1 < W || !edgesClamped) --x1;
+        if (y1 < H || !edgesClamped) --y1;
+        if (int64_t(x1 - x0) * (y1 - y0) < kMinOpaquePixels || x1 <= x0 || y1 <= y0) break;
+        out.push_back({x0, y0, x1 - x0, y1 - y0});
+        for (int gy = b.y; gy < b.y + b.h; ++gy)
+            std::fill_n(&solid[size_t(gy) * size_t(gw) + size_t(b.x)], b.w, uint8_t(0));
+    }
+    return out;
+}
+
+PictureParts pictureParts(const Image& image) { return {visibleParts(image), opaqueParts(image)}; }
+
+namespace {
+bool& asAsked() {
+    static bool on = [] {
+        const char* v = std::getenv("MP_DRAW_WHOLE_PICTURES");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return on;
+}
+}  // namespace
+
+bool drawAsAsked() { return asAsked(); }
+void setDrawAsAsked(bool on) { asAsked() = on; }
 
 }  // namespace eng

@@ -21,11 +21,15 @@
 
 namespace eng {
 
-Texture::Texture(Image image, std::string name, std::optional<std::vector<PixelRect>> parts)
+Texture::Texture(Image image, std::string name, std::optional<PictureParts> parts)
     : image_(std::move(image)), name_(std::move(name)) {
     takeAverage();
-    if (parts) setParts(std::move(*parts));
-    else takeParts();
+    if (parts) {
+        setParts(std::move(parts->visible));
+        opaque_ = std::move(parts->opaque);
+    } else {
+        takeParts();
+    }
 }
 
 void Texture::replaceImage(Image image) {
@@ -38,25 +42,15 @@ void Texture::replaceImage(Image image) {
 void Texture::takeParts() {
     const Image& im = image_;
     const bool known = !im.empty() && im.rgba.size() >= size_t(im.width) * size_t(im.height) * 4;
-    setParts(known ? visibleParts(im) : std::vector<PixelRect>{{0, 0, std::max(0, im.width), std::max(0, im.height)}});
+    PictureParts found = known ? pictureParts(im) : PictureParts{{{0, 0, std::max(0, im.width), std::max(0, im.height)}}, {}};
+    setParts(std::move(found.visible));
+    opaque_ = std::move(found.opaque);
 }
 
 void Texture::setParts(std::vector<PixelRect> parts) {
     parts_ = std::move(parts);
     partBounds_ = boundsOf(parts_);
 }
-
-namespace {
-// Test hook: MP_DRAW_WHOLE_PICTURES=1 draws every picture and canvas whole, as the quad it was
-// made over, so shots with and without parts can be compared.
-bool drawWholePictures() {
-    static const bool whole = [] {
-        const char* v = std::getenv("MP_DRAW_WHOLE_PICTURES");
-        return v && *v && std::strcmp(v, "0") != 0;
-    }();
-    return whole;
-}
-}  // namespace
 
 size_t Texture::partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) const {
     const int W = std::max(1, width()), H = std::max(1, height());
@@ -72,7 +66,7 @@ size_t Texture::partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) co
     for (int i = 0; i < 4; ++i) at[quad[i].u > 0.5f][quad[i].v > 0.5f] = {quad[i].x, quad[i].y};
     const Vec2 o = at[0][0], du = at[1][0] - o, dv = at[0][1] - o;
     const bool clearKeeps = (blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha) &&
-                            !drawWholePictures();
+                            !drawAsAsked();
     const bool square = (du.y == 0 && dv.x == 0) || (du.x == 0 && dv.y == 0);
     const PixelRect* rects = &all;
     size_t n = 1;
@@ -390,7 +384,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
 #endif
     lock.unlock();
     Image img;
-    std::vector<PixelRect> parts;
+    PictureParts parts;
     std::string error;
     PackedPage packed;
     bool ok = false;
@@ -407,7 +401,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock) {
         } else {
             // A file that cannot be read is left to get(), which logs it and shows the placeholder.
             ok = loadPNG(job.path, img, error);
-            if (ok) parts = visibleParts(img);
+            if (ok) parts = pictureParts(img);
         }
     } catch (const std::exception& e) {
         log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
@@ -755,7 +749,7 @@ TextureCache::PackedPage TextureCache::pack(std::vector<std::pair<std::string, I
         const float w = float(img.width), h = float(img.height);
         out.spots[part.name] = {Rect(float(at[i].x), float(at[i].y), float(part.w), float(part.h)),
                                 Rect(float(part.x0) / w, float(part.y0) / h, float(part.w) / w, float(part.h) / h),
-                                img.width, img.height, visibleParts(img)};
+                                img.width, img.height, visibleParts(img), opaqueParts(img, false)};
     }
     return out;
 }
@@ -796,10 +790,16 @@ Image TextureCache::repack(const std::vector<std::pair<std::string, std::string>
 }
 
 std::shared_ptr<Texture> TextureCache::adoptPage(const std::string& page, PackedPage packed) {
-    // Only its members are drawn, each with its own parts: the page itself is one whole part, not
-    // worth a scan of its pixels on this thread.
-    const PixelRect whole{0, 0, packed.image.width, packed.image.height};
-    auto tex = std::make_shared<Texture>(std::move(packed.image), page, std::vector<PixelRect>{whole});
+    // Only its members are drawn, each with its own visible parts: the page's is the whole page,
+    // not worth a scan of its pixels on this thread. Opaque where its members are, found as they
+    // were packed.
+    PictureParts parts{{PixelRect{0, 0, packed.image.width, packed.image.height}}, {}};
+    for (const auto& [name, spot] : packed.spots) {
+        const int dx = int(spot.inPage.origin.x) - int(std::lround(spot.trim.origin.x * float(spot.width)));
+        const int dy = int(spot.inPage.origin.y) - int(std::lround(spot.trim.origin.y * float(spot.height)));
+        for (const PixelRect& r : spot.opaque) parts.opaque.push_back({r.x + dx, r.y + dy, r.w, r.h});
+    }
+    auto tex = std::make_shared<Texture>(std::move(packed.image), page, std::move(parts));
     // Once on the GPU it lets its pixels go like any picture; packed again, from the same files,
     // it comes out the same.
     tex->setRemake([members = pageJob(page).members, spots = packed.spots, w = tex->width(), h = tex->height()](Image& out) {

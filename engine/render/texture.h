@@ -25,9 +25,9 @@ namespace eng {
 // and canvases keep what they recorded alive).
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
-    // parts: its visible parts when already worked out (a decode ahead does it off this thread);
-    // otherwise they are found now.
-    explicit Texture(Image image, std::string name = {}, std::optional<std::vector<PixelRect>> parts = std::nullopt);
+    // parts: its visible and opaque parts when already worked out (a decode ahead does it off this
+    // thread); otherwise they are found now.
+    explicit Texture(Image image, std::string name = {}, std::optional<PictureParts> parts = std::nullopt);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     Size size() const { return {float(image_.width), float(image_.height)}; }
@@ -90,6 +90,9 @@ public:
     // it is turned (parts would meet along slanted edges, which may crack); otherwise all of it (or
     // all its page holds). In its page's coordinates when it has one.
     size_t partQuads(const Vertex quad[4], BlendFunc blend, Vertex* out) const;
+    // Where a sample of it is wholly opaque (see picture_parts.h), in its own pixels: a page's are
+    // its members', where it holds them. None while its pixels are not known (a canvas).
+    const std::vector<PixelRect>& opaqueParts() const { return opaque_; }
     // What a draw call binds: the page, or this texture itself.
     const Texture* drawTexture() const { return page_ ? page_.get() : this; }
 
@@ -105,7 +108,7 @@ private:
     std::function<bool(Image&)> remake_;
     std::shared_ptr<Texture> page_;
     Rect pageUV_, pageTrim_{0, 0, 1, 1};
-    std::vector<PixelRect> parts_;
+    std::vector<PixelRect> parts_, opaque_;
     PixelRect partBounds_;  // the rectangle round the parts
     void takeParts();
 };
@@ -167,7 +170,7 @@ private:
     // A picture decoded ahead, with its visible parts when the worker found them.
     struct Decoded {
         Image image;
-        std::optional<std::vector<PixelRect>> parts;
+        std::optional<PictureParts> parts;
     };
     // A finished or running decode of name, taken out of the background queue (engine thread).
     bool takeFromWorkers(const std::string& name, Decoded& out);
@@ -214,7 +217,8 @@ private:
         Rect inPage;  // in the page's pixels, top row first
         Rect trim;    // see Texture::pageTrim
         int width = 0, height = 0;
-        std::vector<PixelRect> parts;  // the member's, in its own pixels
+        std::vector<PixelRect> parts;   // the member's, in its own pixels
+        std::vector<PixelRect> opaque;  // the same, away from its edges too (the page's neighbours)
     };
     struct PackedPage {
         Image image;

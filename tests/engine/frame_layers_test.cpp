@@ -51,8 +51,9 @@ class FrameLayersTest : public EngineTest {};
 TEST_F(FrameLayersTest, TheWindowsQuadsAddUpAndCanvasesDoNot) {
     auto scene = runScene();
     scene->addChild(ColorLayer::create({10, 20, 30, 255}));
-    // A quarter of the window's width, all its height, half of it beyond the left edge.
-    auto strip = Sprite::createWithTexture(picture(384, 1024, 255));
+    // A quarter of the window's width, all its height, half of it beyond the left edge; not
+    // opaque, so the layer under it is drawn whole.
+    auto strip = Sprite::createWithTexture(picture(384, 1024, 200));
     strip->setPosition(0, 512);
     scene->addChild(strip);
     // Wholly clear: drawn nowhere.

@@ -172,6 +172,61 @@ TEST(PictureParts, QuadsLandWhereTheirTexelsBelongFlippedOrTurned) {
     EXPECT_EQ(clear.partQuads(quad, BlendFunc::normal(), out), 0u);
 }
 
+struct OpaqueCase {
+    const char* name;
+    int w, h;
+    std::function<int(int, int)> alpha;
+    bool edgesClamped;
+    std::vector<PixelRect> want;  // exactly, unless checkOnly
+    bool checkOnly = false;
+};
+
+TEST(PictureParts, OpaquePartsHoldOnlySamplesOfFullAlpha) {
+    const std::vector<OpaqueCase> cases = {
+        {"opaque, drawn on its own: all of it", 100, 80, [](int, int) { return 255; }, true, {{0, 0, 100, 80}}},
+        {"opaque, from a page: a pixel in all round", 100, 80, [](int, int) { return 255; }, false, {{1, 1, 98, 78}}},
+        {"clear border: a pixel in from it", 120, 120,
+         [](int x, int y) { return x >= 20 && x < 100 && y >= 8 && y < 100 ? 255 : 0; }, true, {{21, 9, 78, 90}}},
+        {"nearly opaque is not", 100, 100, [](int, int) { return 254; }, true, {}},
+        {"too small to be worth it", 200, 200, [](int x, int y) { return x < 60 && y < 60 ? 255 : 0; }, true, {}},
+        {"a disc", 300, 300,
+         [](int x, int y) { return (x - 150) * (x - 150) + (y - 150) * (y - 150) < 140 * 140 ? 255 : 100; }, true, {},
+         true},
+    };
+    for (const OpaqueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image img = alphaPicture(c.w, c.h, c.alpha);
+        const std::vector<PixelRect> parts = opaqueParts(img, c.edgesClamped);
+        if (!c.checkOnly) {
+            EXPECT_EQ(parts, c.want);
+        }
+        EXPECT_LE(parts.size(), size_t(kMaxOpaqueParts));
+        int64_t area = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const PixelRect& p = parts[i];
+            area += int64_t(p.w) * p.h;
+            EXPECT_GE(int64_t(p.w) * p.h, kMinOpaquePixels);
+            // A filtered sample anywhere inside reads texels at most one pixel out, clamped to the
+            // picture where it is drawn on its own: all of them opaque.
+            for (int y = p.y - 1; y <= p.y + p.h; ++y)
+                for (int x = p.x - 1; x <= p.x + p.w; ++x) {
+                    const bool beyond = x < 0 || y < 0 || x >= c.w || y >= c.h;
+                    if (beyond && c.edgesClamped) continue;
+                    ASSERT_FALSE(beyond) << "part " << i << " reaches the edge of a page member";
+                    ASSERT_EQ(c.alpha(x, y), 255) << "part " << i << " samples (" << x << ", " << y << ")";
+                }
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const PixelRect& q = parts[j];
+                EXPECT_FALSE(p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h);
+            }
+        }
+        // The disc's hold most of its inscribed square (64 % of it), less the blocks' rounding.
+        if (c.checkOnly) {
+            EXPECT_GT(double(area), 0.58 * 3.14159 * 140 * 140);
+        }
+    }
+}
+
 TEST(PictureParts, APageMemberTakesItsPartsFromWhereThePageHoldsIt) {
     // The member is 100 x 80; the page holds its trimmed part (x 20..70, y 10..50 of it) at
     // (5, 7) of a 64 x 64 page; its one part is x 30..50, y 20..40.

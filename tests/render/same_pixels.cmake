@@ -1,15 +1,21 @@
-# Plays the heaviest moments twice, drawing pictures only where they show anything and then whole,
-# and compares the shots. -DPROGRAM -DSCRIPT -DASSETS -DOUT -DPYTHON -DCOMPARE
+# Plays the heaviest moments three ways and compares the shots: drawing pictures only where they
+# show anything, with the shades drawn, against drawing everything whole (to the pixel, but for
+# texture coordinates rounded a level apart at a few hundred pixels); and the game as it draws, with
+# the shades folded into what is under them, against the shades drawn (a level or two apart, under
+# the shade only: the shader and the blend unit round differently).
+# -DPROGRAM -DSCRIPT -DASSETS -DOUT -DPYTHON -DCOMPARE
 cmake_policy(VERSION 3.20)
 file(REMOVE_RECURSE "${OUT}")
-foreach(kind parts whole)
+foreach(kind folded parts whole)
     file(MAKE_DIRECTORY "${OUT}/${kind}")
-    set(draw_whole 0)
+    set(env SDL_AUDIODRIVER=dummy)
     if(kind STREQUAL "whole")
-        set(draw_whole 1)
+        list(APPEND env MP_DRAW_WHOLE_PICTURES=1)
+    elseif(kind STREQUAL "parts")
+        list(APPEND env MP_FOLD_SHADES=0)
     endif()
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy MP_DRAW_WHOLE_PICTURES=${draw_whole}
+        COMMAND ${CMAKE_COMMAND} -E env ${env}
                 "${PROGRAM}" --headless --script "${SCRIPT}" --assets "${ASSETS}"
                 --data-dir "${OUT}/data-${kind}" --seed 1 --size 768x1024
         WORKING_DIRECTORY "${OUT}/${kind}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -17,9 +23,12 @@ foreach(kind parts whole)
         message(FATAL_ERROR "the ${kind} run failed (${rc}):\n${out}${err}")
     endif()
 endforeach()
-execute_process(COMMAND "${PYTHON}" "${COMPARE}" "${OUT}/whole" "${OUT}/parts" --tolerance 3 --max-pixels 2000
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the shots differ")
-endif()
+foreach(pair "whole;parts;--tolerance;3;--max-pixels;2000" "parts;folded;--tolerance;2;--max-pixels;100000")
+    list(POP_FRONT pair want got)
+    execute_process(COMMAND "${PYTHON}" "${COMPARE}" "${OUT}/${want}" "${OUT}/${got}" ${pair}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message("${got} against ${want}:\n${out}${err}")
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "the ${got} shots differ from the ${want} ones")
+    endif()
+endforeach()

@@ -8,6 +8,7 @@
 #include "engine/render/gl/gl_warmup.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/window_quads.h"
 
 namespace eng {
 
@@ -166,6 +167,9 @@ private:
     bool deferFrames_ = false, frameBatchOpen_ = false, framePending_ = false;
     std::vector<Vertex> frameVertices_;
     std::vector<FrameBatch> frameBatches_;
+
+    // The window frame's quads until flush (what later opaque quads hide left out).
+    WindowQuads windowQuads_;
 };
 
 }  // namespace eng

@@ -322,6 +322,7 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
     flush();
     targets_.clear();
     startFrameStats(frame.design);
+    windowQuads_.start(frame.design);
     frame_ = frame;
     inFrame_ = true;
     if (deferFrames_) {
@@ -340,6 +341,7 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
 void GLRenderer::endFrame() {
     makeCurrent();
     flush();
+    windowQuads_.stop();
     inFrame_ = false;
     finishFrameStats();
     // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels
@@ -356,6 +358,7 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
     if (outsideTarget(vertices, quadCount)) return;
+    if (inFrame_ && targets_.empty() && windowQuads_.keep(texture, blend, vertices, quadCount)) return;
     if (inFrame_ && targets_.empty()) countWindowQuads(vertices, quadCount);
     if (deferFrames_ && inFrame_ && targets_.empty()) {
         // Batches split exactly where drawing them now would split them.
@@ -386,6 +389,7 @@ bool GLRenderer::outsideTarget(const Vertex* quads, size_t quadCount) const {
 }
 
 void GLRenderer::flush() {
+    windowQuads_.send([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { GLRenderer::drawQuads(t, b, v, n); });
     frameBatchOpen_ = false;
     if (batch_.empty()) return;
     makeCurrent();
@@ -659,7 +663,7 @@ void GLRenderer::releaseTexture(Texture& texture) {
     makeCurrent();
     uint32_t h = texture.handle;
     if (h == 0 || h > slots_.size() || slots_[h - 1].owner != &texture) return;
-    if (batchTexture_ == &texture) flush();
+    flush();  // kept window quads may draw it
     Slot& s = slots_[h - 1];
     if (boundTex_ == s.tex) boundTex_ = 0;
     keepSpare(s);
