@@ -5,6 +5,7 @@
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
+#include "engine/render/window_quads.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
 #include "tests/support/engine_fixture.h"
@@ -252,6 +253,10 @@ TEST_F(StageTest, FadeDrawsTheOldSceneUnderACoverThenTheNew) {
     auto newScene = Scene::create();
     newScene->addChild(Sprite::create("b.png"));
     newScene->addChild(Sprite::create("c.png"));
+    // The cover is a black shade, which the renderer would fold into what is under it: drawn
+    // here, so it can be counted.
+    const bool folding = WindowQuads::foldsShades();
+    WindowQuads::setFoldShades(false);
     stage().replaceSceneFade(newScene, 0.5f);
     step();
     EXPECT_EQ(renderer.quads(), 2);  // old scene + cover
@@ -259,4 +264,5 @@ TEST_F(StageTest, FadeDrawsTheOldSceneUnderACoverThenTheNew) {
     EXPECT_EQ(renderer.quads(), 3);  // new scene + cover
     step(15);
     EXPECT_EQ(renderer.quads(), 2);  // new scene alone
+    WindowQuads::setFoldShades(folding);
 }
