@@ -7,22 +7,19 @@ namespace eng {
 void NullRenderer::beginFrame(const WindowFrame& frame) {
     bounds_ = frame.design;
     boundsStack_.clear();
-    startFrameStats(frame.design);
-    windowQuads_.start(frame.design);
+    startWindowFrame(frame.design);
     batchOpen_ = false;
 }
 
 void NullRenderer::endFrame() {
     flush();
-    windowQuads_.stop();
-    finishFrameStats();
+    finishWindowFrame();
 }
 
 void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) {
     if (quadCount == 0) return;
     if (vertices && quadsOutside(vertices, quadCount, bounds_.width, bounds_.height)) return;
-    if (boundsStack_.empty() && vertices && windowQuads_.keep(texture, blend, vertices, quadCount)) return;
-    if (boundsStack_.empty() && vertices) countWindowQuads(vertices, quadCount);
+    if (boundsStack_.empty() && vertices && keepWindowQuads(texture, blend, vertices, quadCount)) return;
     if (!batchOpen_ || texture != batchTexture_ || !(blend == batchBlend_)) {
         flush();
         batchOpen_ = true;
@@ -33,7 +30,7 @@ void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vert
 }
 
 void NullRenderer::flush() {
-    windowQuads_.send([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { NullRenderer::drawQuads(t, b, v, n); });
+    sendKeptQuads([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { NullRenderer::drawQuads(t, b, v, n); });
     if (batchOpen_) ++drawCalls_;
     batchOpen_ = false;
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/render/renderer.h"
-#include "engine/render/window_quads.h"
 
 namespace eng {
 
@@ -28,7 +27,6 @@ private:
     const Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     bool batchOpen_ = false;
-    WindowQuads windowQuads_;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/render/window_quads.h"
+
 namespace eng {
 
 void makeQuad(Vertex out[4], const Affine& t, Size size, bool flipX, bool flipY, Color3B tint, int opacity) {
@@ -106,17 +108,28 @@ float quadAreaWithin(const Vertex q[4], float w, float h) {
     return float(std::abs(twice) / 2);
 }
 
-void Renderer::startFrameStats(Size design) {
+Renderer::Renderer() : windowQuads_(std::make_unique<WindowQuads>()) {}
+Renderer::Renderer(Renderer&&) noexcept = default;
+Renderer& Renderer::operator=(Renderer&&) noexcept = default;
+Renderer::~Renderer() = default;
+
+void Renderer::startWindowFrame(Size design) {
     drawCalls_ = quads_ = 0;
     statsArea_ = design;
     covered_ = 0;
+    windowQuads_->start(design);
 }
 
-void Renderer::countWindowQuads(const Vertex* v, size_t quadCount) {
+bool Renderer::keepWindowQuads(const Texture* texture, BlendFunc blend, const Vertex* v, size_t quadCount) {
+    if (windowQuads_->keep(texture, blend, v, quadCount)) return true;
     for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
+    return false;
 }
 
-void Renderer::finishFrameStats() {
+void Renderer::sendKeptQuads(const DrawKept& draw) { windowQuads_->send(draw); }
+
+void Renderer::finishWindowFrame() {
+    windowQuads_->stop();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     const double area = double(statsArea_.width) * statsArea_.height;

@@ -3,6 +3,8 @@
 // Consecutive quads with the same texture and blend go out in one draw call.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace eng {
 
 class Texture;
+class WindowQuads;
 
 // One corner of a quad: position in target points, texture coordinates (v = 0 at the picture's
 // top row), premultiplied colour.
@@ -32,7 +35,10 @@ struct WindowFrame {
 
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    Renderer();
+    Renderer(Renderer&&) noexcept;
+    Renderer& operator=(Renderer&&) noexcept;
+    virtual ~Renderer();
     virtual const char* backendName() const = 0;
     // Whether pixels really exist (screenshots, canvas read-back).
     virtual bool hasPixels() const = 0;
@@ -89,16 +95,20 @@ public:
     float layers() const { return lastLayers_; }
 
 protected:
-    // Backends call these: at a window frame's start, for each quad drawn into the window, and at
-    // its end.
-    void startFrameStats(Size design);
-    void countWindowQuads(const Vertex* vertices, size_t quadCount);
-    void finishFrameStats();
+    // Backends call these: at a window frame's start and end; for each call drawing into the
+    // window (true: kept, see window_quads.h; false: draw it now, it is counted); and as they
+    // flush, with their own drawing, to send what was kept.
+    void startWindowFrame(Size design);
+    void finishWindowFrame();
+    bool keepWindowQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
+    using DrawKept = std::function<void(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount)>;
+    void sendKeptQuads(const DrawKept& draw);
 
     int drawCalls_ = 0, quads_ = 0;
     int lastDrawCalls_ = 0, lastQuads_ = 0;
 
 private:
+    std::unique_ptr<WindowQuads> windowQuads_;
     Size statsArea_;
     double covered_ = 0;
     float lastLayers_ = 0;

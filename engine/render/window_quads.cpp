@@ -55,11 +55,15 @@ Box boundsIn(const Vertex* q, Size area) {
     return clipped(b, area);
 }
 
+Box intersection(const Box& p, const Box& o) {
+    return {std::max(p.x0, o.x0), std::max(p.y0, o.y0), std::min(p.x1, o.x1), std::min(p.y1, o.y1)};
+}
+
 bool contains(const Box& o, const Box& b) { return o.x0 <= b.x0 && b.x1 <= o.x1 && o.y0 <= b.y0 && b.y1 <= o.y1; }
 
 // What is left of p with o taken out: below and above o the full width, beside it o's height.
 size_t subtract(const Box& p, const Box& o, Box out[4]) {
-    const Box i{std::max(p.x0, o.x0), std::max(p.y0, o.y0), std::min(p.x1, o.x1), std::min(p.y1, o.y1)};
+    const Box i = intersection(p, o);
     if (areaOf(i) <= 0) {
         out[0] = p;
         return 1;
@@ -207,7 +211,7 @@ bool WindowQuads::foldShade(const Texture* texture, BlendFunc blend, const Verte
             if (side == Side::Across) {
                 const Box b = boundsIn(k, area_);
                 Box outside[4];
-                const Box inside{std::max(b.x0, s.x0), std::max(b.y0, s.y0), std::min(b.x1, s.x1), std::min(b.y1, s.y1)};
+                const Box inside = intersection(b, s);
                 putPieces(k, outside, subtract(b, s, outside), 1, folded_);
                 putPieces(k, &inside, 1, keep, folded_);
                 continue;
@@ -272,9 +276,7 @@ WindowQuads::Fate WindowQuads::fateOf(const Vertex* q) {
     for (const Box& o : occluders_)
         if (contains(o, b)) return {0, 0};
     // Only occluders over enough of it can cut it (and of any piece of it).
-    auto overlap = [](const Box& p, const Box& o) {
-        return areaOf({std::max(p.x0, o.x0), std::max(p.y0, o.y0), std::min(p.x1, o.x1), std::min(p.y1, o.y1)});
-    };
+    auto overlap = [](const Box& p, const Box& o) { return areaOf(intersection(p, o)); };
     if (std::none_of(occluders_.begin(), occluders_.end(), [&](const Box& o) { return overlap(b, o) >= kMinCutArea; }) ||
         !cuttable(q))
         return {};

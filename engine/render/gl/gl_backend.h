@@ -8,7 +8,6 @@
 #include "engine/render/gl/gl_warmup.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/render/window_quads.h"
 
 namespace eng {
 
@@ -118,6 +117,8 @@ private:
     // What is bound for drawing, so the warm-up can put it back.
     TargetState bindings() const { return {currentFbo_, viewX_, viewY_, viewW_, viewH_, proj_}; }
     void restore(const TargetState& b);
+    // Binds a saved target, its viewport and projection.
+    void bindSaved(const TargetState& t);
     // Draws into fbo from its lower-left corner, w x h pixels.
     void bindTarget(GLuint fbo, int w, int h);
     // The scissor, from the lower-left corner.
@@ -169,7 +170,6 @@ private:
     std::vector<FrameBatch> frameBatches_;
 
     // The window frame's quads until flush (what later opaque quads hide left out).
-    WindowQuads windowQuads_;
 };
 
 }  // namespace eng

@@ -274,16 +274,20 @@ void GLRenderer::bindTarget(GLuint fbo, int w, int h) {
     glViewport(0, 0, w, h);
 }
 
+void GLRenderer::bindSaved(const TargetState& t) {
+    currentFbo_ = t.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+    viewX_ = t.vx;
+    viewY_ = t.vy;
+    viewW_ = t.vw;
+    viewH_ = t.vh;
+    glViewport(viewX_, viewY_, viewW_, viewH_);
+    applyProjection(t.proj);
+}
+
 void GLRenderer::restore(const TargetState& b) {
     setScissor(false);
-    currentFbo_ = b.fbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    viewX_ = b.vx;
-    viewY_ = b.vy;
-    viewW_ = b.vw;
-    viewH_ = b.vh;
-    glViewport(viewX_, viewY_, viewW_, viewH_);
-    applyProjection(b.proj);
+    bindSaved(b);
     glBindTexture(GL_TEXTURE_2D, white_);
     boundTex_ = white_;
 }
@@ -321,8 +325,7 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
     if (!init()) return;
     flush();
     targets_.clear();
-    startFrameStats(frame.design);
-    windowQuads_.start(frame.design);
+    startWindowFrame(frame.design);
     frame_ = frame;
     inFrame_ = true;
     if (deferFrames_) {
@@ -341,9 +344,8 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
 void GLRenderer::endFrame() {
     makeCurrent();
     flush();
-    windowQuads_.stop();
     inFrame_ = false;
-    finishFrameStats();
+    finishWindowFrame();
     // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels
     // for long.
     ++frameCount_;
@@ -358,8 +360,7 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
     if (outsideTarget(vertices, quadCount)) return;
-    if (inFrame_ && targets_.empty() && windowQuads_.keep(texture, blend, vertices, quadCount)) return;
-    if (inFrame_ && targets_.empty()) countWindowQuads(vertices, quadCount);
+    if (inFrame_ && targets_.empty() && keepWindowQuads(texture, blend, vertices, quadCount)) return;
     if (deferFrames_ && inFrame_ && targets_.empty()) {
         // Batches split exactly where drawing them now would split them.
         if (!frameBatchOpen_ || frameBatches_.back().texture != texture || !(frameBatches_.back().blend == blend)) {
@@ -389,7 +390,7 @@ bool GLRenderer::outsideTarget(const Vertex* quads, size_t quadCount) const {
 }
 
 void GLRenderer::flush() {
-    windowQuads_.send([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { GLRenderer::drawQuads(t, b, v, n); });
+    sendKeptQuads([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { GLRenderer::drawQuads(t, b, v, n); });
     frameBatchOpen_ = false;
     if (batch_.empty()) return;
     makeCurrent();
@@ -523,16 +524,9 @@ void GLRenderer::endTarget() {
     makeCurrent();
     flush();
     if (targets_.empty()) return;
-    TargetState t = targets_.back();
+    const TargetState t = targets_.back();
     targets_.pop_back();
-    currentFbo_ = t.fbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    viewX_ = t.vx;
-    viewY_ = t.vy;
-    viewW_ = t.vw;
-    viewH_ = t.vh;
-    glViewport(viewX_, viewY_, viewW_, viewH_);
-    applyProjection(t.proj);
+    bindSaved(t);
 }
 
 bool GLRenderer::readTarget(Texture& target, Image& out) {
