@@ -89,12 +89,13 @@ target_link_options(mandapora PRIVATE
     -sEXIT_RUNTIME=0
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
-    --js-library ${MP_WEB_DIR}/web_library.js
+    # The host's own calls to the page; the engine brings its backends' libraries.
+    --js-library ${MP_WEB_DIR}/page_library.js
     --preload-file ${MP_ASSET_DIR}@/assets
     # SHELL: keeps the two --exclude-file from being folded into one.
     "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*")
 set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS
-    ${MP_WEB_DIR}/web_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_ASSET_FILES})
+    ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_ASSET_FILES})
 
 # The picture decoder's worker: the game's PNG decoder as a module of its own, and the script
 # the page starts it with (beside the engine's side of it).

@@ -1,8 +1,7 @@
-// The page side of the web build, called from C++: Web Audio (the browser decodes the MP3s),
-// the activity's downloads, shares and new tabs, the saved directory kept in IndexedDB, and the
-// test hooks on window.mandaporaTest.
+// Web Audio for engine/audio/web/web_audio.cpp: the browser decodes the MP3s (once each, then
+// kept), music and effects go through a gain each, and the test hooks hear what started
+// (window.mandaporaTest.soundsStarted). Passed to emcc with the engine (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
-  // --- Web Audio ---------------------------------------------------------------------------
   // One context for the page. Browsers keep it suspended until the first touch; music and
   // looping effects started before then sound from that touch on, one-shots are not started.
   $MPAudio: {
@@ -162,85 +161,5 @@ mergeInto(LibraryManager.library, {
     if (!MPAudio.ctx) return;
     if (hidden) MPAudio.ctx.suspend();
     else MPAudio.ctx.resume();
-  },
-
-  // --- the activity's calls ------------------------------------------------------------------
-  mp_page_download: function (dataPtr, size, namePtr) {
-    var name = UTF8ToString(namePtr);
-    var blob = new Blob([HEAPU8.slice(dataPtr, dataPtr + size)], {type: 'image/png'});
-    var a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
-  },
-
-  // 1: offered to the share sheet; 0: this browser cannot share files (the caller downloads).
-  mp_page_share: function (dataPtr, size, namePtr) {
-    var name = UTF8ToString(namePtr);
-    if (typeof File === 'undefined' || !navigator.canShare || !navigator.share) return 0;
-    var file = new File([HEAPU8.slice(dataPtr, dataPtr + size)], name, {type: 'image/png'});
-    if (!navigator.canShare({files: [file]})) return 0;
-    navigator.share({files: [file], title: 'Mandapora'}).catch(function (e) {
-      console.log('AppActivity: the share sheet closed: ' + e.name);
-    });
-    return 1;
-  },
-
-  mp_page_open_tab: function (urlPtr) {
-    var w = window.open(UTF8ToString(urlPtr), '_blank');
-    if (!w) return 0;
-    w.opener = null;
-    return 1;
-  },
-
-  // --- the saved directory --------------------------------------------------------------------
-  // Written back to IndexedDB after each write; writes that come while a sync runs are taken by
-  // one more sync after it.
-  $MPStore: {busy: false, again: false},
-  mp_store_sync__deps: ['$MPStore'],
-  mp_store_sync: function () {
-    if (MPStore.busy) {
-      MPStore.again = true;
-      return;
-    }
-    MPStore.busy = true;
-    FS.syncfs(false, function (err) {
-      MPStore.busy = false;
-      if (err) console.error('files: the saved data could not be written to the browser\'s storage: ' + err);
-      if (MPStore.again) {
-        MPStore.again = false;
-        _mp_store_sync();
-      }
-    });
-  },
-
-  // --- page state ----------------------------------------------------------------------------
-  mp_page_set_status: function (textPtr) {
-    if (window.mandaporaTest) window.mandaporaTest.status = UTF8ToString(textPtr);
-  },
-  mp_page_set_frames: function (frames) {
-    var t = window.mandaporaTest;
-    if (!t) return;
-    t.frames = frames;
-    // Milliseconds from the navigation to the first frame drawn (the start-up figure).
-    if (frames > 0 && t.firstFrameMs === undefined) t.firstFrameMs = performance.now();
-  },
-  // A query parameter of the page's address into buf (cut to size); -1 when it is absent.
-  mp_page_query: function (namePtr, buf, size) {
-    var v = new URLSearchParams(location.search).get(UTF8ToString(namePtr));
-    if (v === null) return -1;
-    stringToUTF8(v, buf, size);
-    return lengthBytesUTF8(v);
-  },
-  // The phone's back button: a history entry of our own, caught when the browser goes back.
-  mp_page_catch_back: function () {
-    history.pushState({mandapora: true}, '');
-    window.addEventListener('popstate', function () {
-      history.pushState({mandapora: true}, '');
-      _mp_web_back();
-    });
   },
 });
