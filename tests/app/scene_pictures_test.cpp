@@ -1,5 +1,6 @@
-// The table of pictures each scene shows at first must stay true to the scenes: a picture a scene
-// loads that the table lacks is decoded on the engine thread in the frame it is needed.
+// What each scene states where it registers must stay true to the scene: a picture a scene loads
+// that its list lacks is decoded on the engine thread in the frame it is needed, and a scene that
+// states no pictures, a level twice or a successor that does not exist is a mistake in its record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +8,15 @@
 #include "app/game_state.h"
 #include "app/scene_pictures.h"
 #include "engine/base/files.h"
+#include "engine/base/registry.h"
 #include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
+
+// The game's own scenes: those registered as the library loaded, before any test adds a probe.
+const std::vector<std::string> kGameScenes = eng::SceneRegistry::names();
 
 class ScenePictures : public GameFixture {
 protected:
@@ -45,6 +50,28 @@ TEST_F(ScenePictures, EverySceneLoadsOnlyWhatTheTableListsAndTheTableNamesRealFi
             if (eng::TextureCache::shared().isWanted(name)) continue;
             EXPECT_TRUE(std::find(listed.begin(), listed.end(), name) != listed.end()) << name << " is not listed";
         }
+    }
+}
+
+TEST_F(ScenePictures, EveryRegisteredSceneStatesPicturesThatExistAndScenesThatDo) {
+    ASSERT_NE(std::find(kGameScenes.begin(), kGameScenes.end(), "SplashScreen"), kGameScenes.end());
+    for (const auto& cls : kGameScenes) {
+        SCOPED_TRACE(cls);
+        const auto listed = scenePictures(cls);
+        EXPECT_FALSE(listed.empty()) << cls << " states no pictures";
+        for (const auto& name : listed) EXPECT_TRUE(eng::Files::exists(eng::Files::assetPath(name))) << name;
+        for (const auto& next : scenesAfter(cls)) EXPECT_TRUE(eng::SceneRegistry::has(next)) << next;
+    }
+}
+
+TEST_F(ScenePictures, EachLevelFromOneToTheCountHasExactlyOneScene) {
+    const int levels = eng::SceneRegistry::levelCount();
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
+        const auto stating = std::count_if(kGameScenes.begin(), kGameScenes.end(), [level](const std::string& cls) {
+            return eng::SceneRegistry::facts(cls)->level == level;
+        });
+        EXPECT_EQ(stating, 1) << "level " << level;
     }
 }
 

@@ -160,8 +160,12 @@ INSTANTIATE_TEST_SUITE_P(ThirtyPoints, MapTap,
                                            TapCase{{0, 400}, {0, 0}, false}));   // began off the buttons
 
 TEST_F(Map, EveryLevelButtonOpensItsActivity) {
+    const char* const kLevels[] = {"BoyBeardSalon",  "HairDesign", "girl_dressup", "boy_dressup", "RingDecoration",
+                                   "cakeDecoration", "tilakJal",   "RingCeremony", "PhotoShoot1"};
+    EXPECT_EQ(eng::SceneRegistry::levelCount(), 9);
     for (int level = 1; level <= 9; ++level) {
-        std::string scene = LevelScreen::levelScene(level);
+        const std::string scene = kLevels[level - 1];
+        EXPECT_EQ(eng::SceneRegistry::sceneOfLevel(level), scene);
         ensureRegistered(scene);
         openMap(level);
         tapNode("levelButtons[" + std::to_string(level) + "]");
