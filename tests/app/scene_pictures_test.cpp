@@ -38,13 +38,14 @@ TEST_F(ScenePictures, EverySceneLoadsOnlyWhatTheTableListsAndTheTableNamesRealFi
     DressUpItem[1] = 3;
     cakeItem[2] = 2;
     WhichRing[1][2] = 3;
-    for (const char* cls : {"MainScreen", "LevelScreen", "BoyBeardSalon", "HairDesign", "girl_dressup", "boy_dressup",
-                            "RingDecoration", "cakeDecoration", "tilakJal", "RingCeremony", "PhotoShoot1"}) {
+    for (const std::string& cls : kGameScenes) {
+        // The splash gives way to the title screen before the wait is over.
+        if (cls == "SplashScreen") continue;
         SCOPED_TRACE(cls);
         const auto listed = scenePictures(cls);
         for (const auto& name : listed) EXPECT_TRUE(eng::Files::exists(eng::Files::assetPath(name))) << name;
         // The salon and the dress-up levels start over from their own first pictures.
-        if (std::string(cls) == "BoyBeardSalon") WhichBeard = 0;
+        if (cls == "BoyBeardSalon") WhichBeard = 0;
         for (const auto& name : loadedBy(cls)) {
             // What a scene asks for ahead itself (a dress-up's next pictures) is not its build.
             if (eng::TextureCache::shared().isWanted(name)) continue;
