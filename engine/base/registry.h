@@ -66,7 +66,7 @@ struct SceneRegistrar {
         SceneRegistry::add(name, std::move(factory), std::move(facts));
     }
 };
-#define ENG_REGISTER_SCENE(Class, ...)                                                                     \
+#define ENG_REGISTER_SCENE(Class, ...)                                                          \
     static ::eng::SceneRegistrar Class##_registrar_(#Class, [] { return Class::createScene(); }, \
                                                     ::eng::SceneFacts(__VA_ARGS__))
 
