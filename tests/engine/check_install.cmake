@@ -26,9 +26,13 @@ foreach(f IN LISTS installed)
         fail("not installed: ${PREFIX}/${f}")
     endif()
 endforeach()
-file(READ "${PREFIX}/share/icons/hicolor/scalable/apps/mandapora.svg" svg LIMIT 400)
+file(READ "${PREFIX}/share/icons/hicolor/scalable/apps/mandapora.svg" svg)
 if(NOT svg MATCHES "<svg [^>]*viewBox=\"0 0 512 512\"")
-    fail("the scalable icon is not a 512-unit SVG:\n${svg}")
+    fail("the scalable icon is not a 512-unit SVG")
+endif()
+# cairo falls back to an embedded bitmap for what SVG cannot say: then it would not scale.
+if(svg MATCHES "<image ")
+    fail("the scalable icon embeds a bitmap")
 endif()
 
 # The validators the desktop and the software centres apply.
