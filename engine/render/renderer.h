@@ -86,6 +86,8 @@ public:
     }
     // The states drawn with so far that the warm-up does not cover, named (tests check it).
     virtual std::vector<std::string> statesNotWarmed() const { return {}; }
+    // False for a backend that draws with no driver states, where an empty list proves nothing.
+    virtual bool tracksWarmUp() const { return true; }
 
     // Statistics of the last finished frame. layers: the quads drawn into the window counted as
     // full-window layers (their areas, clipped to the design area, summed, over its area), the

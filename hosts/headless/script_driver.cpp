@@ -445,7 +445,12 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         }
     } else if (c.op == "expect warmed") {
         const eng::Renderer* r = stage.renderer();
-        const std::vector<std::string> missed = r ? r->statesNotWarmed() : std::vector<std::string>{};
+        if (!r || !r->tracksWarmUp()) {
+            failure = std::string("the ") + (r ? r->backendName() : "missing") +
+                      " renderer keeps no GL states, so it cannot tell what the warm-up covered";
+            return false;
+        }
+        const std::vector<std::string> missed = r->statesNotWarmed();
         if (!missed.empty()) {
             failure = "drawn with states the warm-up does not cover:";
             for (const std::string& m : missed) failure += " [" + m + "]";

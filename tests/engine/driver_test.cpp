@@ -140,20 +140,45 @@ TEST_F(DriverTest, TheFirstFailedExpectationExitsOneNamingItsLine) {
     }
 }
 
-// A renderer that drew with two states its warm-up left out.
+// A renderer that keeps GL states, and drew with those its warm-up left out.
 class MissedStates : public NullRenderer {
 public:
-    std::vector<std::string> statesNotWarmed() const override { return {"window draw, a", "canvas clear"}; }
+    explicit MissedStates(std::vector<std::string> missed) : missed_(std::move(missed)) {}
+    bool tracksWarmUp() const override { return true; }
+    std::vector<std::string> statesNotWarmed() const override { return missed_; }
+
+private:
+    std::vector<std::string> missed_;
 };
 
+// Every state missed is named, one as well as several; and a renderer that keeps no states (the
+// null renderer) fails the check instead of passing it unseen.
 TEST_F(DriverTest, ExpectWarmedNamesEveryStateTheWarmUpLeftOut) {
-    EXPECT_EQ(runScript("expect warmed"), 0) << message;
-    MissedStates missed;
-    Stage::shared().setRenderer(&missed);
-    EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), 1);
-    EXPECT_EQ(message, "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a] "
-                       "[canvas clear]");
+    struct Case {
+        const char* what;
+        std::vector<std::string> missed;
+        const char* failure;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"none missed", {}, nullptr},
+        {"one missed", {"window draw, a"},
+         "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a]"},
+        {"two missed", {"window draw, a", "canvas clear"},
+         "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a] [canvas clear]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissedStates states(c.missed);
+        Stage::shared().setRenderer(&states);
+        EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), c.failure ? 1 : 0) << message;
+        if (c.failure) {
+            EXPECT_EQ(message, c.failure);
+        }
+    }
     Stage::shared().setRenderer(&renderer);
+    EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), 1);
+    EXPECT_EQ(message, "probe.txt:2: expect warmed: the null renderer keeps no GL states, so it cannot tell what the "
+                       "warm-up covered");
 }
 
 TEST_F(DriverTest, LinesThatCannotBeParsedExitTwoNamingTheLine) {
