@@ -228,8 +228,8 @@ bool ScriptDriver::parseLine(int line, const std::string& raw) {
         } else if (what == "nonode") {
             if (n != 2) return bad("expect nonode wants NAME");
             c.name = w[2];
-        } else if (what == "warmed") {
-            if (n != 1) return bad("expect warmed takes nothing");
+        } else if (what == "warmed" || what == "touchable") {
+            if (n != 1) return bad("expect " + what + " takes nothing");
         } else if (what == "state") {
             if (n != 4 || !nameIndex(w[2], c.name, c.index)) return bad("expect state wants NAME[ [I]] OP VALUE");
             c.cmp = w[3];
@@ -307,6 +307,17 @@ namespace {
 Vec2 nodeCentre(Node* n) {
     const Vec2 c = n->boundingBox().center();
     return n->parent() ? n->parent()->convertToWorldSpace(c) : c;
+}
+// Some running node has a touch listener switched on: a touch could reach the scene.
+bool hasLiveTouchListener(Node* n) {
+    if (!n->isRunning()) return false;
+    for (const auto& l : n->touchListeners()) {
+        if (l->isEnabled()) return true;
+    }
+    for (const auto& child : n->children()) {
+        if (hasLiveTouchListener(child.get())) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -454,6 +465,15 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         if (!missed.empty()) {
             failure = "drawn with states the warm-up does not cover:";
             for (const std::string& m : missed) failure += " [" + m + "]";
+            return false;
+        }
+    } else if (c.op == "expect touchable") {
+        if (!stage.input().isEnabled() || stage.isTransitioning()) {
+            failure = stage.isTransitioning() ? "the scene is changing" : "all input is switched off";
+            return false;
+        }
+        if (!stage.runningScene() || !hasLiveTouchListener(stage.runningScene())) {
+            failure = "no node of the running scene takes touches";
             return false;
         }
     } else if (c.op == "expect nonode") {

@@ -211,8 +211,9 @@ def find_chromium():
 class Browser:
     """A headless Chromium with a fresh profile and one page at width x height CSS pixels."""
 
-    def __init__(self, width=540, height=900, timeout=30):
+    def __init__(self, width=540, height=900, timeout=30, scale=1, mobile=False):
         self.width, self.height = width, height
+        self.scale, self.mobile = scale, mobile
         self._profile = tempfile.mkdtemp(prefix="mandapora-chromium-")
         self._proc = None
         self.page = None
@@ -277,7 +278,7 @@ class Browser:
         self.page = DevTools(targets[0]["webSocketDebuggerUrl"], timeout)
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
-        self.set_size(self.width, self.height)
+        self.set_size(self.width, self.height, self.scale, self.mobile)
 
     def _log_tail(self):
         try:
@@ -286,10 +287,13 @@ class Browser:
         except OSError:
             return "(no log)"
 
-    def set_size(self, width, height):
-        self.width, self.height = width, height
+    def set_size(self, width, height, scale=1, mobile=False):
+        """A window of width x height CSS pixels, `scale` device pixels to each; mobile: as a
+        phone's browser lays the page out (its viewport tag honoured, no scroll bars)."""
+        self.width, self.height, self.scale, self.mobile = width, height, scale, mobile
         self.page.send("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                       {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile,
+                        "screenWidth": width, "screenHeight": height})
         # A phone's screen: touch events exist and reach the page.
         self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
 
@@ -325,7 +329,8 @@ class Browser:
             time.sleep(0.1)
 
     def screenshot(self):
-        """The page as the compositor shows it, an RGB picture of width x height pixels."""
+        """The page as the compositor shows it, an RGB picture of its device pixels (width x
+        height times the scale)."""
         data = self.page.send("Page.captureScreenshot", {"format": "png"}, timeout=60)["data"]
         return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
 
@@ -336,6 +341,13 @@ class Browser:
         self.page.send("Input.dispatchTouchEvent",
                        {"type": {"start": "touchStart", "move": "touchMove", "end": "touchEnd"}[kind],
                         "touchPoints": points})
+
+    def set_hidden(self, hidden):
+        """Minimises the browser's window or brings it back: the page becomes hidden or shown
+        (visibilitychange), as a phone's page does when another app comes to the front."""
+        window = self.page.send("Browser.getWindowForTarget")["windowId"]
+        self.page.send("Browser.setWindowBounds",
+                       {"windowId": window, "bounds": {"windowState": "minimized" if hidden else "normal"}})
 
     def close(self):
         if self.page:

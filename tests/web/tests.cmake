@@ -35,3 +35,13 @@ foreach(name touch reload context-loss bands band-touch audio live-save)
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)
 endforeach()
+
+# As a phone: 390 x 844 CSS pixels at the device-pixel ratios phones have.
+foreach(ratio 2 3)
+    foreach(name touch back-key background)
+        string(REPLACE "-" "_" id ${name})
+        add_test(NAME web_phone${ratio}_${id}
+            COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --phone ${ratio} ${name})
+        set_tests_properties(web_phone${ratio}_${id} PROPERTIES ${_web_props} TIMEOUT 900)
+    endforeach()
+endforeach()
