@@ -5,7 +5,7 @@
 
 #include "activities/dressup/figures.h"
 #include "app/game_state.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "screens/level_screen.h"
 

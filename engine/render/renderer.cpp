@@ -122,11 +122,20 @@ void Renderer::startWindowFrame(Size design) {
 
 bool Renderer::keepWindowQuads(const Texture* texture, BlendFunc blend, const Vertex* v, size_t quadCount) {
     if (windowQuads_->keep(texture, blend, v, quadCount)) return true;
-    for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
+    countCovered(v, quadCount);
     return false;
 }
 
-void Renderer::sendKeptQuads(const DrawKept& draw) { windowQuads_->send(draw); }
+void Renderer::countCovered(const Vertex* v, size_t quadCount) {
+    for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
+}
+
+void Renderer::sendKeptQuads(const DrawKept& draw) {
+    windowQuads_->send([&](const Texture* texture, BlendFunc blend, const Vertex* v, size_t quadCount) {
+        countCovered(v, quadCount);
+        draw(texture, blend, v, quadCount);
+    });
+}
 
 void Renderer::finishWindowFrame() {
     windowQuads_->stop();

@@ -162,7 +162,7 @@ void WindowQuads::stop() {
 }
 
 bool WindowQuads::keep(const Texture* texture, BlendFunc blend, const Vertex* v, size_t n) {
-    if (!active_ || sending_ || n == 0 || !v) return false;
+    if (!active_ || n == 0 || !v) return false;
     if (foldShade(texture, blend, v, n)) return true;
     if (!(blend == BlendFunc::normal())) onlyNormal_ = false;
     if (runs_.empty() || runs_.back().texture != texture || !(runs_.back().blend == blend)) {
@@ -233,6 +233,7 @@ void WindowQuads::send(const Send& to) {
     leaveOutCovered();
     for (const Run& run : runs_) {
         if (!run.changed) {
+            if (quadsOutside(&vertices_[run.first * 4], run.count, area_.width, area_.height)) continue;
             to(run.texture, run.blend, &vertices_[run.first * 4], run.count);
             continue;
         }
@@ -242,7 +243,7 @@ void WindowQuads::send(const Send& to) {
             if (f.count < 0) scratch_.insert(scratch_.end(), &vertices_[i * 4], &vertices_[i * 4] + 4);
             else scratch_.insert(scratch_.end(), &pieces_[size_t(f.first) * 4], &pieces_[size_t(f.first + uint32_t(f.count)) * 4]);
         }
-        if (!scratch_.empty()) to(run.texture, run.blend, scratch_.data(), scratch_.size() / 4);
+        if (!scratch_.empty() && !quadsOutside(scratch_.data(), scratch_.size() / 4, area_.width, area_.height)) to(run.texture, run.blend, scratch_.data(), scratch_.size() / 4);
     }
     runs_.clear();
     vertices_.clear();

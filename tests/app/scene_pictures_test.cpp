@@ -7,7 +7,7 @@
 #include "app/game_state.h"
 #include "app/scene_pictures.h"
 #include "engine/base/files.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
