@@ -22,8 +22,8 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
 #include "engine/base/application.h"
-#include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/web/web_storage.h"
 #include "engine/input/input.h"
 #include "engine/jni/web/web_activity.h"
 #include "engine/render/gl/gl_backend.h"
@@ -38,8 +38,6 @@ void mp_page_set_status(const char* text);
 void mp_page_set_frames(double frames);
 int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
-void mp_store_sync();
-void mp_audio_set_hidden(int hidden);
 void mp_decoder_start(int decodes);
 }
 
@@ -170,9 +168,9 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
         page.finger = -1;
         page.mouseDown = false;
         enterBackground();
-        mp_audio_set_hidden(1);
+        eng::setWebAudioHidden(true);
     } else {
-        mp_audio_set_hidden(0);
+        eng::setWebAudioHidden(false);
         enterForeground();
         page.lastTime = -1;
     }
@@ -401,8 +399,7 @@ int main() {
     // A page cannot end its process: the game's end is noted, and the loop stops.
     ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
     eng::jni::installWebActivity(kActivitySettings, page.scripted);
-    // Every settings flush and picture written goes on to IndexedDB.
-    eng::Files::setChangeHook([] { mp_store_sync(); });
+    eng::installWebStorage();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 
     if (!launch()) {
