@@ -1,15 +1,12 @@
 #include "engine/render/decode_queue.h"
 
 #include <exception>
+#include <memory>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/threads.h"
-#if !ENG_THREADS
-#include <memory>
-
-#include "engine/render/async_decode.h"
-#endif
+#include "engine/render/picture_work.h"
 
 namespace eng {
 
@@ -164,104 +161,94 @@ void DecodeQueue::waitAll() {
 }
 
 void DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
-    Job job = std::move(queue_.front());
+    auto job = std::make_shared<Job>(std::move(queue_.front()));
     queue_.pop_front();
-    running_.insert(job.name);
-#if !ENG_THREADS
-    if (asyncDecodeReady()) {
-        decodeElsewhere(std::move(job));
-        return;
-    }
-#endif
+    running_.insert(job->name);
     lock.unlock();
-    Image img;
-    PictureParts parts;
-    std::string error;
-    PackedPage packed;
-    bool ok = false;
-    // Nothing a file holds may end the process: a decode that runs out of memory is a
-    // picture that cannot be read, which get() then reports.
-    try {
-        if (!job.members.empty()) {
-            packed = packPageFiles(job.members);
-        } else {
-            // A file that cannot be read is left to get(), which logs it and shows the placeholder.
-            ok = loadPNG(job.path, img, error);
-            if (ok) parts = pictureParts(img);
-        }
-    } catch (const std::exception& e) {
-        log("picture %s could not be decoded ahead: %s", job.name.c_str(), e.what());
-        packed = PackedPage{};
-        img = Image{};
-        ok = false;
-    }
-    lock.lock();
-    running_.erase(job.name);
-    if (!stopping_ && job.generation == generation_) {
-        if (!job.members.empty() && !packed.image.empty())
-            packed_[job.name] = std::move(packed);
-        else if (ok)
-            decoded_[job.name] = {std::move(img), std::move(parts)};
-    }
-    done_.notify_all();
-}
-
-#if !ENG_THREADS
-// The browser's worker decodes; each result comes back on this thread between frames. A page's
-// members are packed here once the last is back, in their own order, as a worker packs them.
-void DecodeQueue::decodeElsewhere(Job job) {
-    auto shared = std::make_shared<const Job>(std::move(job));
-    auto finish = [this, shared](std::function<void()> store) {
-        std::lock_guard lock(mutex_);
-        running_.erase(shared->name);
-        if (!stopping_ && shared->generation == generation_) store();
-        done_.notify_all();
-    };
-    if (shared->members.empty()) {
-        std::vector<uint8_t> bytes;
-        // A file that cannot be read is left to get(), which logs it and shows the placeholder.
-        if (!Files::readFile(shared->path, bytes, size_t(kMaxImageFileBytes))) return finish([] {});
-        decodeAsync(std::move(bytes), [this, shared, finish](bool ok, Image img) {
-            finish([&] {
-                if (ok) decoded_[shared->name] = {std::move(img), std::nullopt};
-            });
-        });
-        return;
-    }
+    // One picture, or a page's members (packed, in their own order, once the last is back): each
+    // file's bytes decoded here, or by the browser's worker where there are no threads. Whichever
+    // answer comes last finishes the job; the loop holds one count itself, so answers given in
+    // place cannot finish it early.
     struct Gather {
-        size_t left = 0;
+        size_t left = 1;
+        bool failed = false;  // out of memory: the job gives nothing, get() reads it itself
         std::vector<std::pair<std::string, Image>> members;
         std::vector<bool> decoded;
     };
+    const bool page = !job->members.empty();
     auto gather = std::make_shared<Gather>();
-    gather->members.resize(shared->members.size());
-    gather->decoded.assign(shared->members.size(), false);
-    auto packIfDone = [this, shared, gather, finish] {
-        if (gather->left > 0) return;
-        std::vector<std::pair<std::string, Image>> members;
-        for (size_t i = 0; i < gather->members.size(); ++i)
-            if (gather->decoded[i]) members.push_back(std::move(gather->members[i]));
-        PackedPage packed = packPage(std::move(members));
-        finish([&] {
-            // A page shown meanwhile was packed on this thread: this copy is not wanted.
-            if (!pageStillWanted || pageStillWanted(shared->name)) packed_[shared->name] = std::move(packed);
-        });
+    const auto files = page ? job->members : std::vector<std::pair<std::string, std::string>>{{job->name, job->path}};
+    gather->members.resize(files.size());
+    gather->decoded.assign(files.size(), false);
+    auto finishIfDone = [this, job, gather, page] {
+        if (--gather->left > 0) return;
+        PackedPage packed;
+        Decoded picture;
+        bool ok = false;
+        try {
+            if (gather->failed) {
+                // Nothing: get() reads it itself.
+            } else if (page) {
+                std::vector<std::pair<std::string, Image>> members;
+                for (size_t i = 0; i < gather->members.size(); ++i)
+                    if (gather->decoded[i]) members.push_back(std::move(gather->members[i]));
+                packed = packPage(std::move(members));
+            } else if (gather->decoded[0]) {
+                picture.image = std::move(gather->members[0].second);
+                picture.parts = pictureParts(picture.image);
+                ok = true;
+            }
+        } catch (const std::exception& e) {
+            log("picture %s could not be decoded ahead: %s", job->name.c_str(), e.what());
+            packed = PackedPage{};
+            ok = false;
+        }
+        std::lock_guard relock(mutex_);
+        running_.erase(job->name);
+        if (!stopping_ && job->generation == generation_) {
+#if !ENG_THREADS
+            // Nothing waits for a page in the browser's worker: one shown meanwhile was packed on
+            // the engine thread, and this copy is not wanted.
+            if (page && pageStillWanted && !pageStillWanted(job->name)) packed.image = Image{};
+#endif
+            if (page && !packed.image.empty())
+                packed_[job->name] = std::move(packed);
+            else if (ok)
+                decoded_[job->name] = std::move(picture);
+        }
+        done_.notify_all();
     };
-    for (size_t i = 0; i < shared->members.size(); ++i) {
-        std::vector<uint8_t> bytes;
-        if (!Files::readFile(shared->members[i].second, bytes, size_t(kMaxImageFileBytes))) continue;
+    for (size_t i = 0; i < files.size() && !gather->failed; ++i) {
+        PictureWork work;
+        // A file that cannot be read is left to get(), which logs it and shows the placeholder.
+        try {
+            if (!Files::readFile(files[i].second, work.bytes, size_t(kMaxImageFileBytes))) continue;
+        } catch (const std::exception& e) {
+            log("picture %s could not be decoded ahead: %s", job->name.c_str(), e.what());
+            gather->failed = true;
+            break;
+        }
         ++gather->left;
-        decodeAsync(std::move(bytes), [gather, i, name = shared->members[i].first, packIfDone](bool ok, Image img) {
-            if (ok) {
-                gather->members[i] = {name, std::move(img)};
+        auto answer = [gather, i, name = files[i].first, finishIfDone, job](PictureWorkResult r) {
+            if (!r.failure.empty()) {
+                log("picture %s could not be decoded ahead: %s", job->name.c_str(), r.failure.c_str());
+                gather->failed = true;
+            } else if (r.ok) {
+                gather->members[i] = {name, std::move(r.image)};
                 gather->decoded[i] = true;
             }
-            --gather->left;
-            packIfDone();
-        });
-    }
-    packIfDone();
-}
+            finishIfDone();
+        };
+#if !ENG_THREADS
+        if (pictureWorkerReady(PictureWork::Kind::Decode)) {
+            postPictureWork(work, std::move(answer));
+            continue;
+        }
 #endif
+        answer(runPictureWork(work));
+    }
+    finishIfDone();
+    lock.lock();
+}
 
 }  // namespace eng

@@ -2,7 +2,7 @@
 // Pictures decoded ahead, off the engine thread: jobs (a picture's file, or a shared page's member
 // files) wait in a queue for two worker threads; each result is kept by name until the engine
 // thread takes it. Where there are no threads (the web page) the engine thread runs a job a frame,
-// or hands it to the browser's decoder worker when that is ready (async_decode.h). Results of a
+// its decodes going to the browser's worker when that is ready (picture_work.h). Results of a
 // job begun before the queue was renewed or reset are dropped: they may be of old files.
 #include <condition_variable>
 #include <cstdint>
@@ -73,8 +73,6 @@ private:
     void runJob(std::unique_lock<std::mutex>& lock);
     // Drops a queued job of name and waits for a running one.
     void settle(std::unique_lock<std::mutex>& lock, const std::string& name);
-    // Where there are no threads: a job handed to the browser's decoder worker (the lock held).
-    void decodeElsewhere(Job job);
 
     mutable std::mutex mutex_;
     std::condition_variable work_, done_;
