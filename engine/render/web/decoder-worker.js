@@ -1,6 +1,6 @@
 // The picture worker: loads mandapora-decoder.js (the game's own PNG decoder and encoder,
-// compiled on its own) and answers each request {ticket, kind, data, width, height, asRead}
-// (kind 0 decodes the PNG bytes in data, kind 1 encodes the width x height pixels in data) with
+// compiled on its own) and answers each request {ticket, encode, data, width, height, asRead}
+// (decodes the PNG bytes in data, or with encode encodes the width x height pixels in data) with
 // {ticket, ok, width, height, pixels, png}: the pixels decoded (or, asked for, the PNG as read)
 // and the PNG encoded, null where there are none. Buffers are handed over, not copied.
 'use strict';
@@ -15,7 +15,7 @@ onmessage = function (e) {
   var input = Module._malloc(data.length);
   var outs = Module._malloc(20);
   Module.HEAPU8.set(data, input);
-  Module._mp_worker_run(m.kind, input, data.length, m.width, m.height, m.asRead ? 1 : 0, outs);
+  Module._mp_worker_run(m.encode ? 1 : 0, input, data.length, m.width, m.height, m.asRead ? 1 : 0, outs);
   Module._free(input);
   var o = outs >> 2;
   var width = Module.HEAPU32[o], height = Module.HEAPU32[o + 1];

@@ -58,7 +58,7 @@ mergeInto(LibraryManager.library, {
   mp_worker_post: function (ticket, kind, ptr, size, width, height, wantAsRead) {
     var data = HEAPU8.slice(ptr, ptr + size);
     MPDecoder.held[ticket] = true;
-    MPDecoder.worker.postMessage({ticket: ticket, kind: kind, data: data.buffer, width: width, height: height,
+    MPDecoder.worker.postMessage({ticket: ticket, encode: kind === 1, data: data.buffer, width: width, height: height,
                                   asRead: !!wantAsRead}, [data.buffer]);
   },
 });
