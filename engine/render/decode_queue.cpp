@@ -121,22 +121,18 @@ void DecodeQueue::step() {
 #endif
 }
 
-bool DecodeQueue::nextPage(std::string& name, PackedPage& out) {
+void DecodeQueue::takeFinished(size_t maxCount, const std::function<bool(const std::string&)>& wanted,
+                               std::vector<std::pair<std::string, PackedPage>>& pages,
+                               std::vector<std::pair<std::string, Decoded>>& pictures) {
     std::lock_guard lock(mutex_);
-    if (packed_.empty()) return false;
-    auto node = packed_.extract(packed_.begin());
-    name = std::move(node.key());
-    out = std::move(node.mapped());
-    return true;
-}
-
-bool DecodeQueue::nextPicture(std::string& name, Decoded& out) {
-    std::lock_guard lock(mutex_);
-    if (decoded_.empty()) return false;
-    auto node = decoded_.extract(decoded_.begin());
-    name = std::move(node.key());
-    out = std::move(node.mapped());
-    return true;
+    while (pages.size() + pictures.size() < maxCount && !packed_.empty()) {
+        auto node = packed_.extract(packed_.begin());
+        pages.emplace_back(std::move(node.key()), std::move(node.mapped()));
+    }
+    while (pages.size() + pictures.size() < maxCount && !decoded_.empty()) {
+        auto node = decoded_.extract(decoded_.begin());
+        if (wanted(node.key())) pictures.emplace_back(std::move(node.key()), std::move(node.mapped()));
+    }
 }
 
 size_t DecodeQueue::pending() const {

@@ -52,9 +52,11 @@ public:
     bool takePage(const std::string& name, PackedPage& out);
     // Engine thread, once a frame: where there are no threads, runs the first queued job.
     void step();
-    // The first finished result of each kind, taken out. False when there is none.
-    bool nextPage(std::string& name, PackedPage& out);
-    bool nextPicture(std::string& name, Decoded& out);
+    // Engine thread: up to maxCount finished results taken out, pages first, in one look under
+    // the lock; a picture that is not wanted (wanted(name) false) is dropped and not counted.
+    void takeFinished(size_t maxCount, const std::function<bool(const std::string& name)>& wanted,
+                      std::vector<std::pair<std::string, PackedPage>>& pages,
+                      std::vector<std::pair<std::string, Decoded>>& pictures);
     // Queued, running and finished, not taken.
     size_t pending() const;
     // Pixels of the finished results.

@@ -130,14 +130,10 @@ void Renderer::countCovered(const Vertex* v, size_t quadCount) {
     for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
 }
 
-void Renderer::sendKeptQuads(const DrawKept& draw) {
-    windowQuads_->send([&](const Texture* texture, BlendFunc blend, const Vertex* v, size_t quadCount) {
-        countCovered(v, quadCount);
-        draw(texture, blend, v, quadCount);
-    });
-}
+void Renderer::sendKeptQuads(const DrawKept& draw) { windowQuads_->send(draw); }
 
 void Renderer::finishWindowFrame() {
+    covered_ += windowQuads_->sentArea();
     windowQuads_->stop();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;

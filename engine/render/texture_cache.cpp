@@ -227,9 +227,12 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
     std::vector<std::shared_ptr<Texture>> out;
     checkAssetDir();
     queue_.step();
-    std::string name;
-    PackedPage packed;
-    while (out.size() < maxCount && queue_.nextPage(name, packed)) {
+    std::vector<std::pair<std::string, PackedPage>> pages;
+    std::vector<std::pair<std::string, DecodeQueue::Decoded>> pictures;
+    // A decode that was under way when its scene stopped wanting it: nothing would hold it.
+    queue_.takeFinished(maxCount, [this](const std::string& name) { return !textures_.count(name) && wanted_.count(name); },
+                        pages, pictures);
+    for (auto& [name, packed] : pages) {
         auto page = adoptPage(name, std::move(packed));
         // Its members are cached now, held by the cache while wanted.
         for (const auto& m : pages_[name])
@@ -237,10 +240,7 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
                 if (auto t = memberOf(page, m)) textures_[m] = t;
         out.push_back(std::move(page));
     }
-    DecodeQueue::Decoded d;
-    while (out.size() < maxCount && queue_.nextPicture(name, d)) {
-        // A decode that was under way when its scene stopped wanting it: nothing would hold it.
-        if (textures_.count(name) || !wanted_.count(name)) continue;
+    for (auto& [name, d] : pictures) {
         auto tex = std::make_shared<Texture>(std::move(d.image), name, std::move(d.parts));
         tex->setReloadable(true);
         remember(name, tex);

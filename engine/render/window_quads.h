@@ -32,6 +32,9 @@ public:
     // Sends everything kept, in order (a run of one texture and blend a call, none wholly outside
     // the area), and forgets it.
     void send(const Send& to);
+    // The area of what was sent since the frame started (its quads' areas within the design area,
+    // summed), for the renderer's count of layers.
+    double sentArea() const { return sentArea_; }
     // Whether black shades are folded (from the next frame); on unless MP_FOLD_SHADES=0 at start.
     static void setFoldShades(bool on);
     static bool foldsShades();
@@ -61,7 +64,10 @@ private:
     void addOccluders(const Run& run, const Vertex* quad);
     void addOccluder(Box box);
 
+    void sendRun(const Send& to, const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
+
     Size area_;
+    double sentArea_ = 0;
     bool active_ = false, sending_ = false, foldShades_ = false;
     // Nothing of the frame is drawn yet, and every quad kept blends normally: what a shade may be
     // folded into.
