@@ -218,7 +218,8 @@ void DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
         PictureWork work;
         // A file that cannot be read is left to get(), which logs it and shows the placeholder.
         try {
-            if (!Files::readFile(files[i].second, work.bytes, size_t(kMaxImageFileBytes))) continue;
+            std::string error;
+            if (!readPictureFile(files[i].second, work.bytes, error)) continue;
         } catch (const std::exception& e) {
             log("picture %s could not be decoded ahead: %s", job->name.c_str(), e.what());
             gather->failed = true;
