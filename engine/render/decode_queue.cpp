@@ -93,24 +93,27 @@ void DecodeQueue::settle(std::unique_lock<std::mutex>& lock, const std::string& 
     if (!workers_.empty()) done_.wait(lock, [&] { return !running_.count(name); });
 }
 
+namespace {
+template <class T>
+bool takeOut(std::map<std::string, T>& from, const std::string& name, T& out) {
+    auto it = from.find(name);
+    if (it == from.end()) return false;
+    out = std::move(it->second);
+    from.erase(it);
+    return true;
+}
+}  // namespace
+
 bool DecodeQueue::takePicture(const std::string& name, Decoded& out) {
     std::unique_lock lock(mutex_);
     settle(lock, name);
-    auto it = decoded_.find(name);
-    if (it == decoded_.end()) return false;
-    out = std::move(it->second);
-    decoded_.erase(it);
-    return true;
+    return takeOut(decoded_, name, out);
 }
 
 bool DecodeQueue::takePage(const std::string& name, PackedPage& out) {
     std::unique_lock lock(mutex_);
     settle(lock, name);
-    auto it = packed_.find(name);
-    if (it == packed_.end()) return false;
-    out = std::move(it->second);
-    packed_.erase(it);
-    return true;
+    return takeOut(packed_, name, out);
 }
 
 void DecodeQueue::step() {
