@@ -68,12 +68,14 @@ void DecodeQueue::keepOnly(const std::function<bool(const std::string&, bool)>& 
     std::erase_if(queue_, [&](const Job& j) { return !keep(j.name, !j.members.empty()); });
     std::erase_if(decoded_, [&](const auto& kv) { return !keep(kv.first, false); });
     std::erase_if(packed_, [&](const auto& kv) { return !keep(kv.first, true); });
+    countFinished();
 }
 
 void DecodeQueue::renew(const std::function<bool(const std::string&)>& current) {
     std::lock_guard lock(mutex_);
     std::erase_if(decoded_, [&](const auto& kv) { return !current(kv.first); });
     std::erase_if(packed_, [&](const auto& kv) { return !current(kv.first); });
+    countFinished();
     ++generation_;
     for (Job& job : queue_) job.generation = generation_;
 }
@@ -84,6 +86,7 @@ void DecodeQueue::reset() {
     queue_.clear();
     decoded_.clear();
     packed_.clear();
+    countFinished();
 }
 
 void DecodeQueue::settle(std::unique_lock<std::mutex>& lock, const std::string& name) {
@@ -107,13 +110,17 @@ bool takeOut(std::map<std::string, T>& from, const std::string& name, T& out) {
 bool DecodeQueue::takePicture(const std::string& name, Decoded& out) {
     std::unique_lock lock(mutex_);
     settle(lock, name);
-    return takeOut(decoded_, name, out);
+    const bool found = takeOut(decoded_, name, out);
+    countFinished();
+    return found;
 }
 
 bool DecodeQueue::takePage(const std::string& name, PackedPage& out) {
     std::unique_lock lock(mutex_);
     settle(lock, name);
-    return takeOut(packed_, name, out);
+    const bool found = takeOut(packed_, name, out);
+    countFinished();
+    return found;
 }
 
 void DecodeQueue::step() {
@@ -136,6 +143,7 @@ void DecodeQueue::takeFinished(size_t maxCount, const std::function<bool(const s
         auto node = decoded_.extract(decoded_.begin());
         if (wanted(node.key())) pictures.emplace_back(std::move(node.key()), std::move(node.mapped()));
     }
+    countFinished();
 }
 
 size_t DecodeQueue::pending() const {
@@ -214,6 +222,7 @@ void DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
                 packed_[job->name] = std::move(packed);
             else if (ok)
                 decoded_[job->name] = std::move(picture);
+            countFinished();
         }
         done_.notify_all();
     };

@@ -4,6 +4,7 @@
 // thread takes it. Where there are no threads (the web page) the engine thread runs a job a frame,
 // its decodes going to the browser's worker when that is ready (picture_work.h). Results of a
 // job begun before the queue was renewed or reset are dropped: they may be of old files.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -52,6 +53,8 @@ public:
     bool takePage(const std::string& name, PackedPage& out);
     // Engine thread, once a frame: where there are no threads, runs the first queued job.
     void step();
+    // Whether a finished result waits (read without the lock: one just finished may wait a frame).
+    bool hasFinished() const { return finished_.load(std::memory_order_relaxed) > 0; }
     // Engine thread: up to maxCount finished results taken out, pages first, in one look under
     // the lock; a picture that is not wanted (wanted(name) false) is dropped and not counted.
     void takeFinished(size_t maxCount, const std::function<bool(const std::string& name)>& wanted,
@@ -85,6 +88,9 @@ private:
     std::vector<std::thread> workers_;
     uint64_t generation_ = 0;
     bool stopping_ = false;
+    // decoded_ and packed_ hold this many, set under the lock after each change.
+    std::atomic<size_t> finished_{0};
+    void countFinished() { finished_.store(decoded_.size() + packed_.size(), std::memory_order_relaxed); }
 };
 
 }  // namespace eng

@@ -227,6 +227,7 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
     std::vector<std::shared_ptr<Texture>> out;
     checkAssetDir();
     queue_.step();
+    if (!queue_.hasFinished()) return out;
     std::vector<std::pair<std::string, PackedPage>> pages;
     std::vector<std::pair<std::string, DecodeQueue::Decoded>> pictures;
     // A decode that was under way when its scene stopped wanting it: nothing would hold it.
