@@ -96,32 +96,21 @@ void DecodeQueue::settle(std::unique_lock<std::mutex>& lock, const std::string& 
     if (!workers_.empty()) done_.wait(lock, [&] { return !running_.count(name); });
 }
 
-namespace {
 template <class T>
-bool takeOut(std::map<std::string, T>& from, const std::string& name, T& out) {
+bool DecodeQueue::take(std::map<std::string, T>& from, const std::string& name, T& out) {
+    std::unique_lock lock(mutex_);
+    settle(lock, name);
     auto it = from.find(name);
     if (it == from.end()) return false;
     out = std::move(it->second);
     from.erase(it);
+    countFinished();
     return true;
 }
-}  // namespace
 
-bool DecodeQueue::takePicture(const std::string& name, Decoded& out) {
-    std::unique_lock lock(mutex_);
-    settle(lock, name);
-    const bool found = takeOut(decoded_, name, out);
-    countFinished();
-    return found;
-}
+bool DecodeQueue::takePicture(const std::string& name, Decoded& out) { return take(decoded_, name, out); }
 
-bool DecodeQueue::takePage(const std::string& name, PackedPage& out) {
-    std::unique_lock lock(mutex_);
-    settle(lock, name);
-    const bool found = takeOut(packed_, name, out);
-    countFinished();
-    return found;
-}
+bool DecodeQueue::takePage(const std::string& name, PackedPage& out) { return take(packed_, name, out); }
 
 void DecodeQueue::step() {
 #if !ENG_THREADS

@@ -76,6 +76,9 @@ private:
     // Takes the first queued job and runs it with the lock let go (a worker, or the engine
     // thread where there are no threads).
     void runJob(std::unique_lock<std::mutex>& lock);
+    // A finished result of name taken out of from, once settled.
+    template <class T>
+    bool take(std::map<std::string, T>& from, const std::string& name, T& out);
     // Drops a queued job of name and waits for a running one.
     void settle(std::unique_lock<std::mutex>& lock, const std::string& name);
 
