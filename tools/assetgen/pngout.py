@@ -1,7 +1,7 @@
 """Writes a drawn picture as the smallest PNG that cannot be told from the drawing.
 
 Flat art needs few colours, so each picture is first quantised to a palette with alpha
-(libimagequant, through Debian's pngquant). The palette version is kept only if it is close to
+(libimagequant, through Debian's pngquant), undithered, then dithered if that was not close enough. The palette version is kept only if it is close to
 the drawing where the picture shows anything: over the drawn pixels (alpha above zero in either)
 the PSNR of premultiplied RGBA is at least MIN_PSNR, and no TILE x TILE square falls below
 MIN_TILE_PSNR, so a small damaged spot cannot hide in a large clean picture. Otherwise the
@@ -87,21 +87,26 @@ def write(surface, path, full_colour=False):
         surface.write_to_png(path)
         return "full", float("inf"), float("inf"), os.path.getsize(path)
     _need("pngquant", "pngquant")
-    full, quant, packed = path + ".full.png", path + ".quant.png", path + ".packed.png"
+    full, quant = path + ".full.png", path + ".quant.png"
     try:
         surface.write_to_png(full)
-        r = subprocess.run(["pngquant", "--speed", "3", "--quality", "0-100", "--strip", "--force",
-                            "--output", quant, full], env=_ENV, stderr=subprocess.PIPE)
-        whole = tile = 0.0
-        if r.returncode == 0:
-            whole, tile = closeness(pixels(surface), read_pixels(quant))
+        drawn = pixels(surface)
         candidates = []
-        if whole >= MIN_PSNR and tile >= MIN_TILE_PSNR:
-            candidates.append(("palette", whole, tile, quant))
+        # Flat art quantises best undithered (smaller and closer); soft shading may need dithering.
+        for dither in (["--nofs"], []):
+            r = subprocess.run(["pngquant", "--speed", "3", "--quality", "0-100", "--strip", "--force"] + dither +
+                               ["--output", quant, full], env=_ENV, stderr=subprocess.PIPE)
+            if r.returncode != 0:
+                continue
+            whole, tile = closeness(drawn, read_pixels(quant))
+            if whole >= MIN_PSNR and tile >= MIN_TILE_PSNR:
+                candidates.append(("palette", whole, tile, quant))
+                break
         small = os.path.getsize(full) < SMALL and surface.get_width() * surface.get_height() <= SMALL_AREA
         if not candidates or small:
             lossless = path + ".lossless.png"
-            _zopfli(full, lossless, "0me")
+            # all three filter choices where that is cheap; entropy alone, as good here, on the large
+            _zopfli(full, lossless, "0me" if small else "e")
             candidates.append(("full", float("inf"), float("inf"), lossless))
         form, whole, tile, best = min(candidates, key=lambda c: (os.path.getsize(c[3]), c[0] != "full"))
         os.replace(best, path)
