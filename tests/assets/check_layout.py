@@ -2,8 +2,8 @@
 """Checks the generated pictures against the numbers the scenes use.
 
 - backgrounds are 768 x 1280, so a scene squeezed to 0.8 still fills the screen;
-- each background's bands (NAME_wide beside the frame, NAME_tall above and below it) are clear
-  exactly over the background, opaque round it, and meet it without a seam;
+- each background's band strips (NAME_left, _right beside the frame, NAME_top, _bottom above and
+  below it) have the margins' sizes, no holes, and meet the background without a seam;
 - each hand-held salon tool is opaque at its tip point, and each eraser's
   opaque middle lies at its tool's tip (it is drawn at the tool's centre);
 - each hair stroke guide is opaque at its five check points;
@@ -115,25 +115,24 @@ def main():
     mx, my = BAND_MARGIN
     for n in BACKGROUNDS:
         bg = img(n)
-        wide, tall = img(n[:-4] + "_wide.png"), img(n[:-4] + "_tall.png")
-        if (wide.w, wide.h) != (768 + 2 * mx, 1280) or (tall.w, tall.h) != (768, 1280 + 2 * my):
-            errors.append("%s: bands are %dx%d and %dx%d, want %dx1280 and 768x%d"
-                          % (n, wide.w, wide.h, tall.w, tall.h, 768 + 2 * mx, 1280 + 2 * my))
+        strips = {side: img("%s_%s.png" % (n[:-4], side)) for side in ("left", "right", "top", "bottom")}
+        sizes = {"left": (mx, 1280), "right": (mx, 1280), "top": (768, my), "bottom": (768, my)}
+        wrong = ["%s %dx%d" % (side, p.w, p.h) for side, p in strips.items() if (p.w, p.h) != sizes[side]]
+        if wrong:
+            errors.append("%s: band strips %s, want %dx1280 beside and 768x%d above and below"
+                          % (n, ", ".join(wrong), mx, my))
             continue
-        for band, (x0, y0) in ((wide, (mx, 0)), (tall, (0, my))):
-            inside = [band.alpha(x, y) for y in range(y0, y0 + 1280, 7) for x in range(x0, x0 + 768, 7)]
-            outside = [band.alpha(x, y) for y in range(0, band.h, 7) for x in range(0, band.w, 7)
-                       if not (x0 <= x < x0 + 768 and y0 <= y < y0 + 1280)]
-            if max(inside) or min(outside) < 255:
-                errors.append("%s: a band covers the background or leaves a hole round it" % n)
+        for side, p in strips.items():
+            if min(p.alpha(x, y) for y in range(0, p.h, 5) for x in range(0, p.w, 5)) < 255:
+                errors.append("%s: its %s band has holes" % (n, side))
         # (band pixel, background pixel) pairs across the four seams
-        seams = {"left": [(wide, mx - 1, y, 0, y) for y in range(1280)],
-                 "right": [(wide, mx + 768, y, 767, y) for y in range(1280)],
-                 "top": [(tall, x, my - 1, x, 0) for x in range(768)],
-                 "bottom": [(tall, x, my + 1280, x, 1279) for x in range(768)]}
+        seams = {"left": [(mx - 1, y, 0, y) for y in range(1280)],
+                 "right": [(0, y, 767, y) for y in range(1280)],
+                 "top": [(x, my - 1, x, 0) for x in range(768)],
+                 "bottom": [(x, 0, x, 1279) for x in range(768)]}
         for side, pairs in seams.items():
-            steps = sum(1 for b, bx, by, x, y in pairs
-                        if max(abs(p - q) for p, q in zip(b.rgb(bx, by), bg.rgb(x, y))) > SEAM_STEP)
+            steps = sum(1 for bx, by, x, y in pairs
+                        if max(abs(p - q) for p, q in zip(strips[side].rgb(bx, by), bg.rgb(x, y))) > SEAM_STEP)
             if steps > SEAM_SHARE * len(pairs):
                 errors.append("%s: %d of %d pixels change across the %s band's seam" % (n, steps, len(pairs), side))
     for n, tip in TIPS.items():

@@ -1,13 +1,15 @@
 """The bands round the game's frame: each backdrop drawn on beyond its 768 x 1280 picture.
 
 The frame is 3:5; a window of another shape shows bands either beside it or above and below it,
-never both. For each backdrop NAME.png two pictures, at the backdrop's own scale and centred on
-its centre, fully transparent over the backdrop itself:
-- NAME_wide.png, 1708 x 1280: the strips beside the frame, for windows wider than 3:5;
-- NAME_tall.png, 768 x 1792: the strips above and below it, for windows taller than 3:5.
-The margins (470 and 256 pixels a side) cover windows from 4:3 to 9:21, landscape tablets to the
-tallest phones. Their outermost part fades into a blur of itself, so a wider or taller window
-that stretches the picture's last pixels outwards sees a soft wash, not streaks.
+never both. For each backdrop NAME.png four strips at the backdrop's own scale, each meeting the
+backdrop's edge it is named after:
+- NAME_left.png and NAME_right.png, 470 x 1280, beside the frame (windows wider than 3:5);
+- NAME_top.png and NAME_bottom.png, 768 x 256, above and below it (windows taller than 3:5).
+Separate strips, not one larger picture round the backdrop: a window needs only two of them, and
+a 1708-pixel-wide picture would pass the engine's limit of pixels a picture may have.
+The margins cover windows from 4:3 to 9:21, landscape tablets to the tallest phones. Their
+outermost part fades into a blur of itself, so a wider or taller window that stretches a strip's
+last pixels outwards sees a soft wash, not streaks.
 """
 import cairo
 import numpy as np
@@ -76,14 +78,17 @@ def widened_drawing(draw, args):
     return a
 
 
-def band(draw, args, kind):
+SIDES = ("left", "right", "top", "bottom")
+
+
+def band(draw, args, side):
     big = widened_drawing(draw, args)
-    if kind == "wide":
+    if side in ("left", "right"):
         a = _fade_out(big[MARGIN_Y:MARGIN_Y + BACKDROP_H], 1)
-        a[:, MARGIN_X:MARGIN_X + BACKDROP_W] = 0
+        a = a[:, :MARGIN_X] if side == "left" else a[:, MARGIN_X + BACKDROP_W:]
     else:
         a = _fade_out(big[:, MARGIN_X:MARGIN_X + BACKDROP_W], 0)
-        a[MARGIN_Y:MARGIN_Y + BACKDROP_H] = 0
+        a = a[:MARGIN_Y] if side == "top" else a[MARGIN_Y + BACKDROP_H:]
     return _picture(a)
 
 
@@ -91,5 +96,5 @@ def register(reg):
     for name in BACKDROPS:
         draw, args = reg[name]
         stem = name[:-4]
-        for kind in ("wide", "tall"):
-            reg["%s_%s.png" % (stem, kind)] = (band, (draw, args, kind))
+        for side in SIDES:
+            reg["%s_%s.png" % (stem, side)] = (band, (draw, args, side))
