@@ -117,7 +117,9 @@ def main(argv=None):
     if a.stamp and os.path.exists(a.stamp):
         os.remove(a.stamp)
     jobs = a.jobs or os.cpu_count() or 1
-    order = sorted(names, key=lambda n: (n not in HEAVY, not n.endswith(".mp3"), n))
+    # band strips redraw a whole widened backdrop each: slow too
+    slow = lambda n: n in HEAVY or n.endswith(("_left.png", "_right.png", "_top.png", "_bottom.png"))
+    order = sorted(names, key=lambda n: (not slow(n), not n.endswith(".mp3"), n))
     t0 = time.time()
     failed, times, infos = [], [], {}
     work = [(n, a.out, a.full_colour) for n in order]
