@@ -18,8 +18,8 @@ import tempfile
 import cairo
 import numpy as np
 
-# a backdrop, a figure with soft shading, a small particle, a level button, a sound
-ENTRIES = ["MS_bg.png", "MS_character.png", "petal.png", "LS_level_1.png", "Sparkle_2.mp3"]
+# a backdrop, a figure with soft shading, a small particle, a level button, a band strip, a sound
+ENTRIES = ["MS_bg.png", "MS_character.png", "petal.png", "LS_level_1.png", "TJ_bg_top.png", "Sparkle_2.mp3"]
 PALETTE = ["MS_bg.png"]
 
 
