@@ -74,7 +74,8 @@ public:
     }
     // Forgets backend objects of a texture that is going away.
     virtual void releaseTexture(Texture& texture) { (void)texture; }
-    // Drops every backend object and rebuilds it from what is kept (losing the GL context).
+    // The GL context was lost: every backend object went with it (none is deleted, as its name
+    // means nothing now), and each is rebuilt from what is kept when next drawn.
     virtual void loseContext() {}
 
     // Has the driver build its code for every state the game draws with, ahead of play: work of

@@ -1,6 +1,6 @@
-// Losing the GL context, as an Android device does when the game goes to the background: in the
-// middle of the beard salon's trimmer step and in the camera scene, the screen after the loss
-// matches the screen before it. Canvases must come back with what was drawn into them.
+// Losing the GL context for real (destroyed, a new one made), as an Android device does when the
+// game goes to the background: in the middle of the beard salon's trimmer step and in the camera
+// scene, the screen after the loss matches the screen before it. Canvases must come back with what was drawn into them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/input/input.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/render/image.h"
 #include "engine/scene/stage.h"
 #include "tests/render/pixel_support.h"
@@ -64,13 +65,13 @@ protected:
         return img;
     }
 
-    // The device's way: background (the touch is cancelled, the game pauses), context gone,
-    // foreground.
+    // The device's way: background (the touch is cancelled, the game pauses), the context
+    // destroyed and a new one made, foreground.
     // No frame runs in between, as none runs on a device in the background.
     void loseContextInBackground() {
         eng::Stage::shared().input().cancelActiveTouch();
         eng::Application::instance()->applicationDidEnterBackground();
-        gl->loseContext();
+        ASSERT_TRUE(eng::replaceHeadlessContext(*gl));
         eng::Application::instance()->applicationWillEnterForeground();
     }
 
