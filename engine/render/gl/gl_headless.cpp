@@ -127,7 +127,7 @@ public:
     }
 
     // The context destroyed with every name in it, a new one made: what a lost context is.
-    bool replaceContext() {
+    bool replaceContext() override {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
         context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kContextAttrs);
@@ -248,11 +248,6 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         logDetail("GL: headless %s (%s)", renderer ? renderer : "?", pbuffer ? "pbuffer" : "surfaceless");
     }
     return r;
-}
-
-bool replaceHeadlessContext(Renderer& renderer) {
-    auto* headless = dynamic_cast<HeadlessGLRenderer*>(&renderer);
-    return headless && headless->replaceContext();
 }
 
 }  // namespace eng

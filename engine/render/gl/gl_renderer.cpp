@@ -58,6 +58,11 @@ void GLRenderer::loseContext() {
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
 }
 
+bool replaceHeadlessContext(Renderer& renderer) {
+    auto* gl = dynamic_cast<GLRenderer*>(&renderer);
+    return gl && gl->replaceContext();
+}
+
 std::unique_ptr<Renderer> createGLRenderer() {
     auto r = std::make_unique<GLRenderer>(0);
     if (!r->init()) return nullptr;
