@@ -246,6 +246,19 @@ void Stage::post(std::function<void()> fn) {
     impl_->tasks.push_back(std::move(fn));
 }
 
+size_t Stage::runTasks() {
+    auto& im = *impl_;
+    {
+        std::lock_guard lock(im.taskMutex);
+        im.runningTasks.swap(im.tasks);
+    }
+    const size_t ran = im.runningTasks.size();
+    for (auto& fn : im.runningTasks) fn();
+    im.runningTasks.clear();
+    im.release();
+    return ran;
+}
+
 void Stage::uploadAhead(const std::shared_ptr<const Texture>& texture) { impl_->uploads.push_back(texture); }
 
 InputDispatcher& Stage::input() { return impl_->input; }
@@ -294,13 +307,7 @@ void Stage::step(float dt) {
     ++frames_;
     bool idle = false;
 
-    {
-        std::lock_guard lock(im.taskMutex);
-        im.runningTasks.swap(im.tasks);
-    }
-    for (auto& fn : im.runningTasks) fn();
-    im.runningTasks.clear();
-    im.release();
+    runTasks();
 
     // Pictures decoded ahead on the workers: a few become textures and are uploaded, a band at a
     // time, each frame.
