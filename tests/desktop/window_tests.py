@@ -7,6 +7,7 @@ with a notification service, a private home. Each case is one CTest test:
 The window is driven by x_poke (a click, the window manager's close, a key, hiding it); waits
 are on what the game logs or the desktop sees, never a fixed time against the game's clock."""
 import argparse
+import glob
 import os
 import signal
 import subprocess
@@ -113,14 +114,14 @@ class Game:
         self.window = r.stdout.strip()
         return self.window
 
-    def tap_share_until_taken(self):
+    def tap_share_until_taken(self, at=SHARE, timeout=30):
         """Taps the share button until the title takes it (its listeners come on 2 s after it shows)."""
         def taken():
             if SHARE_TAKEN in self.log():
                 return True
-            self.desktop.poke("click", self.window, *SHARE)
+            self.desktop.poke("click", self.window, *at)
             return SHARE_TAKEN in self.log()
-        wait_for("the share button to be taken", taken, timeout=30, step=0.2)
+        wait_for("the share button to be taken", taken, timeout=timeout, step=0.2)
 
     def wait(self, timeout=10):
         try:
@@ -308,15 +309,23 @@ def case_no_pictures(args):
 def case_sanitized(args):
     """The sanitized program plays, saves and quits with no report, third-party libraries' own
     leaks aside (the suppressions file)."""
+    if not os.path.exists(args.program):
+        raise Fail("no asan program at %s; build it with: cmake --preset asan && cmake --build build/asan --target "
+                   "mandapora (tools/setup.sh test does it)" % args.program)
     desktop = Desktop(args)
     try:
-        env = {"ASAN_OPTIONS": "detect_leaks=1", "LSAN_OPTIONS": "suppressions=" + args.suppressions,
-               "UBSAN_OPTIONS": "print_stacktrace=1"}
-        game = Game(desktop, os.path.join(args.work, "home-asan"), ["--size", SIZE], program=args.program, env=env)
+        # Mesa's GL driver leaks from its DRI module, which it unloads before LeakSanitizer looks,
+        # so nothing would name it: loaded from the start, it stays, and the suppressions match it.
+        env = {"ASAN_OPTIONS": "detect_leaks=1:verify_asan_link_order=0",
+               "LSAN_OPTIONS": "suppressions=" + args.suppressions, "UBSAN_OPTIONS": "print_stacktrace=1"}
+        drivers = sorted(glob.glob("/usr/lib/*/dri/swrast_dri.so"))
+        if drivers:
+            env["LD_PRELOAD"] = drivers[0]
+        game = Game(desktop, os.path.join(args.work, "home-asan"), ["--size", "300x500"], program=args.program, env=env)
         game.find_window()
-        game.tap_share_until_taken()
+        game.tap_share_until_taken(at=(SHARE[0] // 2, SHARE[1] // 2), timeout=120)
         desktop.poke("close", game.window)
-        code = game.wait(60)
+        code = game.wait(120)
         log = game.log()
         check(code == 0 and "Sanitizer" not in log and "runtime error" not in log, "exit %d:\n%s" % (code, log))
         check_one_shared_picture(game)

@@ -114,26 +114,26 @@ TEST_F(DesktopInput, MinimisingOrHidingGoesToTheBackgroundOnceAndCancelsTheTouch
     for (const auto away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
         SCOPED_TRACE(int(away));
         seen.clear();
-    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
-    step();
-    window(away);
-    window(away);
-    EXPECT_TRUE(events.background);
-    EXPECT_FALSE(events.mouseDown);
-    // Clicks while in the background do not touch.
-    mouse(SDL_MOUSEBUTTONUP, 100, 200);
-    mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
-    step();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], "began 100,824");
-    EXPECT_EQ(seen[1].rfind("cancelled", 0), 0u) << seen[1];
-    window(away == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_RESTORED);
-    EXPECT_FALSE(events.background);
-    mouse(SDL_MOUSEBUTTONDOWN, 10, 24);
-    step();
-    EXPECT_EQ(seen.back(), "began 10,1000");
-    mouse(SDL_MOUSEBUTTONUP, 10, 24);
-    step();
+        mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+        step();
+        window(away);
+        window(away);
+        EXPECT_TRUE(events.background);
+        EXPECT_FALSE(events.mouseDown);
+        // Clicks while in the background do not touch.
+        mouse(SDL_MOUSEBUTTONUP, 100, 200);
+        mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+        step();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], "began 100,824");
+        EXPECT_EQ(seen[1].rfind("cancelled", 0), 0u) << seen[1];
+        window(away == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_RESTORED);
+        EXPECT_FALSE(events.background);
+        mouse(SDL_MOUSEBUTTONDOWN, 10, 24);
+        step();
+        EXPECT_EQ(seen.back(), "began 10,1000");
+        mouse(SDL_MOUSEBUTTONUP, 10, 24);
+        step();
     }
 }
 
