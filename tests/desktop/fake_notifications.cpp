@@ -2,6 +2,9 @@
 // bus, offers buttons, and writes one line to FILE for every call it gets:
 //   notify ID replaces=R app=A summary=S body=B actions=K1,K2 desktop-entry=E
 //   close ID
+// It is the desktop's screensaver too (org.freedesktop.ScreenSaver), where a program asks to hold
+// it off:
+//   inhibit APP REASON
 // With --invoke, it presses the first notice's "default" button (ActionInvoked) as soon as it is
 // shown. Prints "ready" once it owns the name.
 #include <gio/gio.h>
@@ -28,6 +31,11 @@ constexpr const char* kInterface = R"(<node><interface name="org.freedesktop.Not
   <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
 </interface></node>)";
 
+constexpr const char* kScreenSaver = R"(<node><interface name="org.freedesktop.ScreenSaver">
+  <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="u" direction="out"/></method>
+  <method name="UnInhibit"><arg type="u" direction="in"/></method>
+</interface></node>)";
+
 FILE* out = nullptr;
 bool invoke = false, invoked = false;
 guint32 nextId = 0;
@@ -40,7 +48,15 @@ std::string oneLine(std::string s) {
 
 void call(GDBusConnection* connection, const gchar*, const gchar*, const gchar*, const gchar* method,
           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
-    if (std::strcmp(method, "GetCapabilities") == 0) {
+    if (std::strcmp(method, "Inhibit") == 0) {
+        const gchar *app = nullptr, *reason = nullptr;
+        g_variant_get(parameters, "(&s&s)", &app, &reason);
+        std::fprintf(out, "inhibit %s %s\n", app, reason);
+        std::fflush(out);
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
+    } else if (std::strcmp(method, "UnInhibit") == 0) {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else if (std::strcmp(method, "GetCapabilities") == 0) {
         const gchar* caps[] = {"actions", "body", nullptr};
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
     } else if (std::strcmp(method, "GetServerInformation") == 0) {
@@ -99,6 +115,11 @@ int main(int argc, char** argv) {
     }
     g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0], &vtable, nullptr,
                                       nullptr, nullptr);
+    GDBusNodeInfo* saver = g_dbus_node_info_new_for_xml(kScreenSaver, nullptr);
+    for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"})
+        g_dbus_connection_register_object(bus, path, saver->interfaces[0], &vtable, nullptr, nullptr, nullptr);
+    g_bus_own_name_on_connection(bus, "org.freedesktop.ScreenSaver", G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
+                                 nullptr, nullptr);
     g_bus_own_name_on_connection(
         bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
         [](GDBusConnection*, const gchar*, gpointer) {

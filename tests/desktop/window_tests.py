@@ -52,11 +52,13 @@ class Desktop:
             raise Fail("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
         self.env.pop("WAYLAND_DISPLAY", None)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, HOME=args.work), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        wm_log = os.path.join(args.work, "openbox.txt")
+        with open(wm_log, "w") as log:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, HOME=args.work), stdout=log, stderr=log)
         self.procs.append(wm)
-        if self.poke("wm", 20).returncode != 0:
-            raise Fail("the window manager did not start")
+        r = self.poke("wm", 30)
+        if r.returncode != 0:
+            raise Fail("the window manager did not start (%s):\n%s" % (r.stderr.strip(), open(wm_log).read()))
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                                text=True)
         self.procs.append(bus)
@@ -230,7 +232,8 @@ def case_notices(args):
 
 
 def case_focus_and_hiding(args):
-    """Another window taking the focus leaves the game playing; minimised, it takes no taps."""
+    """Another window taking the focus leaves the game playing; minimised, it takes no taps; all the
+    while the screensaver is never held off."""
     desktop = Desktop(args)
     try:
         game = Game(desktop, os.path.join(args.work, "home-focus"), ["--size", SIZE])
@@ -251,6 +254,8 @@ def case_focus_and_hiding(args):
         check(game.log().count(SHARE_TAKEN) == taken, "a minimised game took a tap")
         desktop.poke("close", game.window)
         check(game.wait() == 0, "exit code %d" % game.proc.returncode)
+        held = [l for l in desktop.notice_lines() if l.startswith("inhibit ")]
+        check(not held, "the game held the screensaver off: %r" % held)
     finally:
         desktop.close()
 

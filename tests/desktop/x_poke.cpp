@@ -72,7 +72,10 @@ void button(Display* d, Window w, int type, int x, int y) {
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
-    Display* d = XOpenDisplay(nullptr);
+    // A server just started may not take connections for a moment.
+    Display* d = nullptr;
+    for (int tries = 0; tries < 100 && !(d = XOpenDisplay(nullptr)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!d) {
         std::fprintf(stderr, "x_poke: no display\n");
         return 2;
