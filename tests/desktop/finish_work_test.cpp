@@ -29,13 +29,7 @@ size_t galleryPhotos() {
 }
 
 TEST_F(FinishWork, APhotoSavedJustBeforeTheGameEndsReachesTheGallery) {
-    go("PhotoShoot1");
-    wait(2.1f);
-    tapNode("cameraViewButton");
-    ASSERT_TRUE(waitForScene("Photoshoot", 4));
-    wait(1.6f);
-    tapNode("shutterButton");
-    wait(2.2f);
+    ASSERT_NO_FATAL_FAILURE(takeCameraPhoto());
     for (size_t attempt = 1; attempt <= 8; ++attempt) {
         SCOPED_TRACE(attempt);
         const eng::Vec2 save = nodeCenter("saveButton");

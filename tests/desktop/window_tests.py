@@ -42,11 +42,20 @@ class Desktop:
         self.args = args
         self.procs = []
         read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                pass_fds=[write], stderr=subprocess.DEVNULL)
+        self.x_log = os.path.join(args.work, "xvfb.txt")
+        with open(self.x_log, "w") as log:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    pass_fds=[write], stdout=log, stderr=log)
         os.close(write)
         self.procs.append(xvfb)
-        number = os.read(read, 64).decode().strip()
+        # Xvfb writes the number, then a newline: read both, or its second write fails and it quits.
+        number = b""
+        while not number.endswith(b"\n"):
+            part = os.read(read, 64)
+            if not part:
+                break
+            number += part
+        number = number.decode().strip()
         os.close(read)
         if not number:
             raise Fail("Xvfb did not start")
@@ -58,7 +67,8 @@ class Desktop:
         self.procs.append(wm)
         r = self.poke("wm", 30)
         if r.returncode != 0:
-            raise Fail("the window manager did not start (%s):\n%s" % (r.stderr.strip(), open(wm_log).read()))
+            raise Fail("the window manager did not start on :%s (%s):\n%s\n%s" %
+                       (number, r.stderr.strip(), open(wm_log).read(), open(self.x_log).read()))
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                                text=True)
         self.procs.append(bus)
@@ -123,7 +133,10 @@ class Game:
                 return True
             self.desktop.poke("click", self.window, *at)
             return SHARE_TAKEN in self.log()
-        wait_for("the share button to be taken", taken, timeout=timeout, step=0.2)
+        try:
+            wait_for("the share button to be taken", taken, timeout=timeout, step=0.2)
+        except Fail as e:
+            raise Fail("%s in %s:\n%s" % (e, self.home, self.log()))
 
     def wait(self, timeout=10):
         try:
@@ -133,6 +146,11 @@ class Game:
             raise Fail("the game did not end within %d s of being asked to quit:\n%s" % (timeout, self.log()))
         finally:
             self.err.close()
+
+    def close_window(self):
+        """The window manager's close; the game must then end by itself, with exit code 0."""
+        self.desktop.poke("close", self.window)
+        check(self.wait() == 0, "exit code %d:\n%s" % (self.proc.returncode, self.log()))
 
     def gallery(self):
         folder = os.path.join(self.home, "Pictures", "Mandapora")
@@ -156,186 +174,155 @@ def check_one_shared_picture(game):
     check(is_png(os.path.join(game.home, "Pictures", "Mandapora", names[0])), "the copy is not a whole PNG")
 
 
-def case_save_then_quit(args):
+def case_save_then_quit(args, desktop):
     """Quitting right after a save, by the window's close (as its button or Alt+F4 sends it), the
     window manager's close or SIGTERM: the picture is in Pictures every time."""
-    desktop = Desktop(args)
-    try:
-        quits = [("close", 0.0), ("close", 0.05), ("wmclose", 0.15), ("close", 0.3), ("sigterm", 0.0), ("sigterm", 0.1),
-                 ("wmclose", 0.0), ("sigterm", 0.0), ("close", 0.1), ("close", 0.0), ("wmclose", 0.05), ("close", 0.2)]
-        for n, (how, delay) in enumerate(quits):
-            game = Game(desktop, os.path.join(args.work, "home-%d" % n), ["--size", SIZE])
-            game.find_window()
-            game.tap_share_until_taken()
-            time.sleep(delay)
-            if how != "sigterm":
-                desktop.poke(how, game.window)
-            else:
-                game.proc.send_signal(signal.SIGTERM)
-            check(game.wait() == 0, "try %d (%s after %.2f s): exit code %d" % (n, how, delay, game.proc.returncode))
-            try:
-                check_one_shared_picture(game)
-            except Fail as e:
-                raise Fail("try %d (%s after %.2f s): %s" % (n, how, delay, e))
-    finally:
-        desktop.close()
+    quits = [("close", 0.0), ("close", 0.05), ("wmclose", 0.15), ("close", 0.3), ("sigterm", 0.0), ("sigterm", 0.1),
+             ("wmclose", 0.0), ("sigterm", 0.0), ("close", 0.1), ("close", 0.0), ("wmclose", 0.05), ("close", 0.2)]
+    for n, (how, delay) in enumerate(quits):
+        game = Game(desktop, os.path.join(args.work, "home-%d" % n), ["--size", SIZE])
+        game.find_window()
+        game.tap_share_until_taken()
+        time.sleep(delay)
+        if how != "sigterm":
+            desktop.poke(how, game.window)
+        else:
+            game.proc.send_signal(signal.SIGTERM)
+        check(game.wait() == 0, "try %d (%s after %.2f s): exit code %d" % (n, how, delay, game.proc.returncode))
+        try:
+            check_one_shared_picture(game)
+        except Fail as e:
+            raise Fail("try %d (%s after %.2f s): %s" % (n, how, delay, e))
 
 
-def case_notices(args):
+def case_notices(args, desktop):
     """A saved picture's notice names the game's desktop entry and offers its folder; at quit it
     loses the button, whose press opens the folder while the game runs; a copy that fails says
     why, once."""
-    desktop = Desktop(args, invoke=True)
-    try:
-        home = os.path.join(args.work, "home-notice")
-        tools = os.path.join(args.work, "bin")
-        os.makedirs(tools, exist_ok=True)
-        opened = os.path.join(args.work, "opened.txt")
-        # The desktop's opener, as the button would start it.
-        with open(os.path.join(tools, "xdg-open"), "w") as f:
-            f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % opened)
-        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
-        game = Game(desktop, home, ["--size", SIZE], env={"PATH": tools + ":" + os.environ["PATH"]})
-        game.find_window()
-        game.tap_share_until_taken()
-        shown = wait_for("the notice", lambda: [l for l in desktop.notice_lines() if l.startswith("notify ")])
-        first = shown[0]
-        check("summary=Picture ready to share" in first, first)
-        check("app=Mandapora" in first and "desktop-entry=mandapora" in first, first)
-        check("actions=default,open" in first, first)
-        check("body=Mandapora picture to share " in first and "|in ~/Pictures/Mandapora" in first, first)
-        folder = os.path.join(home, "Pictures", "Mandapora") + "/"
-        wait_for("the folder to be opened", lambda: os.path.exists(opened) and open(opened).read() == folder + "\n")
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code %d" % game.proc.returncode)
-        notice_id = first.split()[1]
-        again = [l for l in desktop.notice_lines() if l.startswith("notify %s replaces=%s " % (notice_id, notice_id))]
-        check(len(again) == 1 and again[0].endswith("actions= desktop-entry=mandapora"),
-              "the notice was not shown again without its button: %r" % desktop.notice_lines())
+    home = os.path.join(args.work, "home-notice")
+    tools = os.path.join(args.work, "bin")
+    os.makedirs(tools, exist_ok=True)
+    opened = os.path.join(args.work, "opened.txt")
+    # The desktop's opener, as the button would start it.
+    with open(os.path.join(tools, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % opened)
+    os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+    game = Game(desktop, home, ["--size", SIZE], env={"PATH": tools + ":" + os.environ["PATH"]})
+    game.find_window()
+    game.tap_share_until_taken()
+    shown = wait_for("the notice", lambda: [l for l in desktop.notice_lines() if l.startswith("notify ")])
+    first = shown[0]
+    check("summary=Picture ready to share" in first, first)
+    check("app=Mandapora" in first and "desktop-entry=mandapora" in first, first)
+    check("actions=default,open" in first, first)
+    check("body=Mandapora picture to share " in first and "|in ~/Pictures/Mandapora" in first, first)
+    folder = os.path.join(home, "Pictures", "Mandapora") + "/"
+    wait_for("the folder to be opened", lambda: os.path.exists(opened) and open(opened).read() == folder + "\n")
+    game.close_window()
+    notice_id = first.split()[1]
+    again = [l for l in desktop.notice_lines() if l.startswith("notify %s replaces=%s " % (notice_id, notice_id))]
+    check(len(again) == 1 and again[0].endswith("actions= desktop-entry=mandapora"),
+          "the notice was not shown again without its button: %r" % desktop.notice_lines())
 
-        # A Pictures folder that cannot be: a plain file where it goes.
-        broken = os.path.join(args.work, "home-broken")
-        os.makedirs(broken, exist_ok=True)
-        open(os.path.join(broken, "Pictures"), "w").close()
-        before = len(desktop.notice_lines())
-        game = Game(desktop, broken, ["--size", SIZE])
-        game.find_window()
-        game.tap_share_until_taken()
-        failed = wait_for("the failure's notice", lambda: desktop.notice_lines()[before:])
-        check("summary=Picture to share not saved" in failed[0], failed[0])
-        check("the folder is missing." in failed[0] and "actions= " in failed[0], failed[0])
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code %d" % game.proc.returncode)
-        check(game.log().count("could not be saved") == 1, "not one log line:\n" + game.log())
-    finally:
-        desktop.close()
+    # A Pictures folder that cannot be: a plain file where it goes.
+    broken = os.path.join(args.work, "home-broken")
+    os.makedirs(broken, exist_ok=True)
+    open(os.path.join(broken, "Pictures"), "w").close()
+    before = len(desktop.notice_lines())
+    game = Game(desktop, broken, ["--size", SIZE])
+    game.find_window()
+    game.tap_share_until_taken()
+    failed = wait_for("the failure's notice", lambda: desktop.notice_lines()[before:])
+    check("summary=Picture to share not saved" in failed[0], failed[0])
+    check("the folder is missing." in failed[0] and "actions= " in failed[0], failed[0])
+    game.close_window()
+    check(game.log().count("could not be saved") == 1, "not one log line:\n" + game.log())
 
 
-def case_focus_and_hiding(args):
+def case_focus_and_hiding(args, desktop):
     """Another window taking the focus leaves the game playing; minimised, it takes no taps; all the
     while the screensaver is never held off."""
-    desktop = Desktop(args)
-    try:
-        game = Game(desktop, os.path.join(args.work, "home-focus"), ["--size", SIZE])
-        game.find_window()
-        # The title is ready once it takes a tap; a tap on the title is harmless.
-        game.tap_share_until_taken()
-        taken = game.log().count(SHARE_TAKEN)
-        desktop.poke("unfocus", game.window)
-        time.sleep(0.2)
-        desktop.poke("click", game.window, *SHARE)
-        wait_for("a tap while unfocused", lambda: game.log().count(SHARE_TAKEN) > taken)
-        # Minimised it is in the background: a click that still reaches it is not a touch.
-        desktop.poke("minimise", game.window)
-        wait_for("the window to be minimised", lambda: desktop.poke("gone", game.window, 0.1).returncode == 0)
-        taken = game.log().count(SHARE_TAKEN)
-        desktop.poke("click", game.window, *SHARE)
-        time.sleep(0.5)
-        check(game.log().count(SHARE_TAKEN) == taken, "a minimised game took a tap")
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code %d" % game.proc.returncode)
-        held = [l for l in desktop.notice_lines() if l.startswith("inhibit ")]
-        check(not held, "the game held the screensaver off: %r" % held)
-    finally:
-        desktop.close()
+    game = Game(desktop, os.path.join(args.work, "home-focus"), ["--size", SIZE])
+    game.find_window()
+    # The title is ready once it takes a tap; a tap on the title is harmless.
+    game.tap_share_until_taken()
+    taken = game.log().count(SHARE_TAKEN)
+    desktop.poke("unfocus", game.window)
+    time.sleep(0.2)
+    desktop.poke("click", game.window, *SHARE)
+    wait_for("a tap while unfocused", lambda: game.log().count(SHARE_TAKEN) > taken)
+    # Minimised it is in the background: a click that still reaches it is not a touch.
+    desktop.poke("minimise", game.window)
+    wait_for("the window to be minimised", lambda: desktop.poke("gone", game.window, 0.1).returncode == 0)
+    taken = game.log().count(SHARE_TAKEN)
+    desktop.poke("click", game.window, *SHARE)
+    time.sleep(0.5)
+    check(game.log().count(SHARE_TAKEN) == taken, "a minimised game took a tap")
+    game.close_window()
+    held = [l for l in desktop.notice_lines() if l.startswith("inhibit ")]
+    check(not held, "the game held the screensaver off: %r" % held)
 
 
-def case_window_memory(args):
+def case_window_memory(args, desktop):
     """Size and full screen are kept for the next launch; a size larger than the screen is fitted."""
-    desktop = Desktop(args)
-    try:
-        home = os.path.join(args.work, "home-memory")
-        def launch(extra):
-            game = Game(desktop, home, extra)
-            game.find_window()
-            size = wait_for("the window's size", lambda: desktop.poke("size", game.window).stdout.strip())
-            return game, size
-        game, size = launch(["--size", "450x750"])
-        check(size == "450x750", size)
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code")
-        game, size = launch([])
-        check(size == "450x750", "not remembered: " + size)
-        desktop.poke("key", game.window, "F11")
-        wait_for("full screen", lambda: desktop.poke("size", game.window).stdout.strip() == "1280x1024")
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code")
-        game, size = launch([])
-        wait_for("full screen again", lambda: desktop.poke("size", game.window).stdout.strip() == "1280x1024")
-        desktop.poke("key", game.window, "F11")
-        wait_for("the window's own size back", lambda: desktop.poke("size", game.window).stdout.strip() == "450x750")
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code")
+    home = os.path.join(args.work, "home-memory")
+    def launch(extra):
+        game = Game(desktop, home, extra)
+        game.find_window()
+        size = wait_for("the window's size", lambda: desktop.poke("size", game.window).stdout.strip())
+        return game, size
+    game, size = launch(["--size", "450x750"])
+    check(size == "450x750", size)
+    game.close_window()
+    game, size = launch([])
+    check(size == "450x750", "not remembered: " + size)
+    desktop.poke("key", game.window, "F11")
+    wait_for("full screen", lambda: desktop.poke("size", game.window).stdout.strip() == "1280x1024")
+    game.close_window()
+    game, size = launch([])
+    wait_for("full screen again", lambda: desktop.poke("size", game.window).stdout.strip() == "1280x1024")
+    desktop.poke("key", game.window, "F11")
+    wait_for("the window's own size back", lambda: desktop.poke("size", game.window).stdout.strip() == "450x750")
+    game.close_window()
 
-        game, size = launch(["--size", "16384x16384"])
-        w, h = (int(v) for v in size.split("x"))
-        check(w <= 1280 and h <= 1024 and w == h, "not fitted to the screen: " + size)
-        check("larger than the screen" in game.log(), game.log())
-        desktop.poke("close", game.window)
-        check(game.wait() == 0, "exit code")
-    finally:
-        desktop.close()
+    game, size = launch(["--size", "16384x16384"])
+    w, h = (int(v) for v in size.split("x"))
+    check(w <= 1280 and h <= 1024 and w == h, "not fitted to the screen: " + size)
+    check("larger than the screen" in game.log(), game.log())
+    game.close_window()
 
 
-def case_no_pictures(args):
+def case_no_pictures(args, desktop):
     """An asset folder without the game's pictures: exit 1, naming the folder and how to make them."""
-    desktop = Desktop(args)
-    try:
-        empty = os.path.join(args.work, "empty-assets")
-        os.makedirs(empty, exist_ok=True)
-        args.assets = empty
-        game = Game(desktop, os.path.join(args.work, "home-empty"))
-        check(game.wait() == 1, "exit code %d" % game.proc.returncode)
-        check(empty in game.log() and "tools/setup.sh build" in game.log(), game.log())
-    finally:
-        desktop.close()
+    empty = os.path.join(args.work, "empty-assets")
+    os.makedirs(empty, exist_ok=True)
+    args.assets = empty
+    game = Game(desktop, os.path.join(args.work, "home-empty"))
+    check(game.wait() == 1, "exit code %d" % game.proc.returncode)
+    check(empty in game.log() and "tools/setup.sh build" in game.log(), game.log())
 
 
-def case_sanitized(args):
+def case_sanitized(args, desktop):
     """The sanitized program plays, saves and quits with no report, third-party libraries' own
     leaks aside (the suppressions file)."""
     if not os.path.exists(args.program):
         raise Fail("no asan program at %s; build it with: cmake --preset asan && cmake --build build/asan --target "
                    "mandapora (tools/setup.sh test does it)" % args.program)
-    desktop = Desktop(args)
-    try:
-        # Mesa's GL driver leaks from its DRI module, which it unloads before LeakSanitizer looks,
-        # so nothing would name it: loaded from the start, it stays, and the suppressions match it.
-        env = {"ASAN_OPTIONS": "detect_leaks=1:verify_asan_link_order=0",
-               "LSAN_OPTIONS": "suppressions=" + args.suppressions, "UBSAN_OPTIONS": "print_stacktrace=1"}
-        drivers = sorted(glob.glob("/usr/lib/*/dri/swrast_dri.so"))
-        if drivers:
-            env["LD_PRELOAD"] = drivers[0]
-        game = Game(desktop, os.path.join(args.work, "home-asan"), ["--size", "300x500"], program=args.program, env=env)
-        game.find_window()
-        game.tap_share_until_taken(at=(SHARE[0] // 2, SHARE[1] // 2), timeout=120)
-        desktop.poke("close", game.window)
-        code = game.wait(120)
-        log = game.log()
-        check(code == 0 and "Sanitizer" not in log and "runtime error" not in log, "exit %d:\n%s" % (code, log))
-        check_one_shared_picture(game)
-    finally:
-        desktop.close()
+    # Mesa's GL driver leaks from its DRI module, which it unloads before LeakSanitizer looks,
+    # so nothing would name it: loaded from the start, it stays, and the suppressions match it.
+    env = {"ASAN_OPTIONS": "detect_leaks=1:verify_asan_link_order=0",
+           "LSAN_OPTIONS": "suppressions=" + args.suppressions, "UBSAN_OPTIONS": "print_stacktrace=1"}
+    drivers = sorted(glob.glob("/usr/lib/*/dri/swrast_dri.so"))
+    if drivers:
+        env["LD_PRELOAD"] = drivers[0]
+    game = Game(desktop, os.path.join(args.work, "home-asan"), ["--size", "300x500"], program=args.program, env=env)
+    game.find_window()
+    game.tap_share_until_taken(at=(SHARE[0] // 2, SHARE[1] // 2), timeout=120)
+    desktop.poke("close", game.window)
+    code = game.wait(120)
+    log = game.log()
+    check(code == 0 and "Sanitizer" not in log and "runtime error" not in log, "exit %d:\n%s" % (code, log))
+    check_one_shared_picture(game)
 
 
 CASES = {
@@ -358,7 +345,12 @@ def main():
     subprocess.run(["rm", "-rf", args.work])
     os.makedirs(args.work)
     try:
-        CASES[args.case](args)
+        # The notices' case has its service press the first button.
+        desktop = Desktop(args, invoke=args.case == "notices")
+        try:
+            CASES[args.case](args, desktop)
+        finally:
+            desktop.close()
     except Fail as e:
         print("FAILED: %s" % e, file=sys.stderr)
         return 1
