@@ -90,7 +90,7 @@ class Desktop:
 
     def notice_lines(self):
         try:
-            with open(self.notices) as f:
+            with open(self.notices, errors="replace") as f:
                 return f.read().splitlines()
         except FileNotFoundError:
             return []
@@ -116,7 +116,7 @@ class Game:
         self.window = None
 
     def log(self):
-        with open(self.err_path) as f:
+        with open(self.err_path, errors="replace") as f:
             return f.read()
 
     def find_window(self):
@@ -197,8 +197,8 @@ def case_save_then_quit(args, desktop):
 
 def case_notices(args, desktop):
     """A saved picture's notice names the game's desktop entry and offers its folder; at quit it
-    loses the button, whose press opens the folder while the game runs; a copy that fails says
-    why, once."""
+    loses the button, whose press opens the folder while the game runs; a folder name that is not
+    UTF-8 still reads; a copy that fails says why, once."""
     home = os.path.join(args.work, "home-notice")
     tools = os.path.join(args.work, "bin")
     os.makedirs(tools, exist_ok=True)
@@ -223,6 +223,21 @@ def case_notices(args, desktop):
     again = [l for l in desktop.notice_lines() if l.startswith("notify %s replaces=%s " % (notice_id, notice_id))]
     check(len(again) == 1 and again[0].endswith("actions= desktop-entry=mandapora"),
           "the notice was not shown again without its button: %r" % desktop.notice_lines())
+
+    # A Pictures folder whose name is not UTF-8 is shown with a replacement character.
+    odd = os.path.join(args.work, "home-odd")
+    os.makedirs(os.path.join(odd, ".config"), exist_ok=True)
+    with open(os.path.join(odd, ".config", "user-dirs.dirs"), "wb") as f:
+        f.write(b'XDG_PICTURES_DIR="$HOME/Bild\xff"\n')
+    before = len(desktop.notice_lines())
+    game = Game(desktop, odd, ["--size", SIZE])
+    game.find_window()
+    game.tap_share_until_taken()
+    shown = wait_for("the notice", lambda: desktop.notice_lines()[before:])
+    check("|in ~/Bild\ufffd/Mandapora" in shown[0], shown[0])
+    game.close_window()
+    check("CRITICAL" not in game.log(), game.log())
+    check(len(os.listdir(os.path.join(odd.encode(), b"Bild\xff", b"Mandapora"))) == 1, "not saved there")
 
     # A Pictures folder that cannot be: a plain file where it goes.
     broken = os.path.join(args.work, "home-broken")
