@@ -177,7 +177,8 @@ int finishTemporary(const std::string& tmp, int fd, bool placed) {
 
 // Puts tmp at target unless something is there already; 0, EEXIST or another errno value.
 int claim(const std::string& tmp, const std::string& target) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#if !defined(__EMSCRIPTEN__)
+#if defined(__linux__)
     if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
 #endif
@@ -186,8 +187,9 @@ int claim(const std::string& tmp, const std::string& target) {
         ::unlink(tmp.c_str());
         return 0;
     }
-    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // Neither (a memory file system): a check, then the rename, is all there is.
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EMLINK) return errno;
+#endif
+    // Neither (a page's memory, which no other program shares): a check, then the rename.
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) return EEXIST;
     return std::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
