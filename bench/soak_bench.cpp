@@ -110,16 +110,31 @@ void report(benchmark::State& state, const std::vector<Window>& w, const char* w
     state.counters["record_max_MB"] = most;
 }
 
+// The game launched into a scene and left to settle, drawn through GL when asked; back on the
+// null renderer at the end, before the GL renderer goes.
+class Play {
+public:
+    Play(const char* scene, float settle) {
+        harness::launch();
+        gl_ = glIfAsked();
+        harness::go(scene);
+        harness::wait(settle);
+    }
+    ~Play() { eng::Stage::shared().setRenderer(&harness::renderer()); }
+    Play(const Play&) = delete;
+    Play& operator=(const Play&) = delete;
+
+private:
+    std::unique_ptr<eng::Renderer> gl_;
+};
+
 void touchMove(Vec2 p) { eng::Stage::shared().input().touchMove(harness::px(p)); }
 void touchDown(Vec2 p) { eng::Stage::shared().input().touchDown(harness::px(p)); }
 void touchUp(Vec2 p) { eng::Stage::shared().input().touchUp(harness::px(p)); }
 
 void BM_SoakSalonStrokeHour(benchmark::State& state) {
     for (auto _ : state) {
-        harness::launch();
-        auto gl = glIfAsked();
-        harness::go("BoyBeardSalon");
-        harness::wait(2.2f);
+        Play play("BoyBeardSalon", 2.2f);
         harness::tapNode("beardChoices[2]");
         harness::tapNode("confirmButton");
         harness::wait(1.6f);
@@ -138,16 +153,12 @@ void BM_SoakSalonStrokeHour(benchmark::State& state) {
         const auto windows = playHour(sweep, salon->coverCanvas.get());
         state.counters["pixels_kept"] = salon->coverCanvas->pixelsKept();
         report(state, windows, "salon stroke");
-        eng::Stage::shared().setRenderer(&harness::renderer());
     }
 }
 
 void BM_SoakBrideTapsHour(benchmark::State& state) {
     for (auto _ : state) {
-        harness::launch();
-        auto gl = glIfAsked();
-        harness::go("girl_dressup");
-        harness::wait(2.1f);
+        Play play("girl_dressup", 2.1f);
         // One tap every 27 frames (0.45 s), on the six buttons in turn.
         const auto taps = [](long i) {
             const long k = i % 27;
@@ -158,7 +169,6 @@ void BM_SoakBrideTapsHour(benchmark::State& state) {
             else touchUp(harness::centre(n));
         };
         report(state, playHour(taps, nullptr), "bride taps");
-        eng::Stage::shared().setRenderer(&harness::renderer());
     }
 }
 

@@ -19,25 +19,8 @@ namespace {
 
 using eng::Vec2;
 
-// Channels that differ, and the largest difference.
-struct Difference {
-    long bytes = 0;
-    int largest = 0;
-};
-
-Difference compare(const eng::Image& a, const eng::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {
-        d.bytes = -1;
-        return d;
-    }
-    for (size_t i = 0; i < a.rgba.size(); ++i) {
-        const int diff = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-        d.largest = std::max(d.largest, diff);
-        d.bytes += diff != 0;
-    }
-    return d;
-}
+// Pixels that differ at all, and the largest difference.
+pixels::Difference compare(const eng::Image& a, const eng::Image& b) { return pixels::compare(a, b, 0); }
 
 class CameraPixels : public GameFixture {
 protected:
@@ -98,9 +81,9 @@ protected:
 
     void expectDisplayAsFresh(const char* when) {
         ASSERT_NE(cam->previewCanvas(), nullptr) << when;
-        const Difference d = compare(cam->previewCanvas()->readBack(), freshMiniature());
-        ASSERT_GE(d.bytes, 0) << when << ": the miniatures differ in size";
-        EXPECT_EQ(d.bytes, 0) << when << ": largest difference " << d.largest;
+        const pixels::Difference d = compare(cam->previewCanvas()->readBack(), freshMiniature());
+        ASSERT_GE(d.pixels, 0) << when << ": the miniatures differ in size";
+        EXPECT_EQ(d.pixels, 0) << when << ": largest difference " << d.largest;
     }
 
     eng::Renderer* gl = nullptr;
@@ -112,7 +95,7 @@ TEST_F(CameraPixels, TheDisplayDrawnIntoItsKeptCanvasesShowsWhatNewCanvasesWould
     turnWheel(20, 40, 4);
     expectDisplayAsFresh("zoomed in");
     // The zoom shows on the display.
-    EXPECT_GT(compare(atRest, cam->previewCanvas()->readBack()).bytes, 1000);
+    EXPECT_GT(compare(atRest, cam->previewCanvas()->readBack()).pixels, 1000);
     turnWheel(-6, 12, 3);
     expectDisplayAsFresh("back a little");
 
@@ -151,9 +134,9 @@ TEST_F(CameraPixels, TheSavedPhotoIsTheFrameDrawnIntoANewCanvas) {
     const std::string path = eng::Files::writableFile("expected.png");
     ASSERT_TRUE(canvas->saveToFile(path));
     ASSERT_TRUE(eng::loadPNG(path, expected, error)) << error;
-    const Difference d = compare(saved, expected);
-    ASSERT_GE(d.bytes, 0) << "the photos differ in size";
-    EXPECT_EQ(d.bytes, 0) << "largest difference " << d.largest;
+    const pixels::Difference d = compare(saved, expected);
+    ASSERT_GE(d.pixels, 0) << "the photos differ in size";
+    EXPECT_EQ(d.pixels, 0) << "largest difference " << d.largest;
 }
 
 }  // namespace

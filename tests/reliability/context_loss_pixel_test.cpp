@@ -24,26 +24,8 @@ using eng::Vec2;
 
 enum { Scissors, Trimmer };
 
-// How two screenshots differ: pixels off by more than a rounding step, and the largest difference.
-struct Difference {
-    long pixels = 0;
-    int largest = 0;
-};
-
-Difference compare(const eng::Image& a, const eng::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) {
-        d.pixels = -1;
-        return d;
-    }
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        int worst = 0;
-        for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])));
-        d.largest = std::max(d.largest, worst);
-        d.pixels += worst > 3;
-    }
-    return d;
-}
+// Pixels off by more than a rounding step, and the largest difference.
+pixels::Difference compare(const eng::Image& a, const eng::Image& b) { return pixels::compare(a, b, 3); }
 
 class ContextLoss : public GameFixture {
 protected:
@@ -75,7 +57,7 @@ protected:
     }
 
     void expectSameScreen(const eng::Image& before, const eng::Image& after) {
-        const Difference d = compare(before, after);
+        const pixels::Difference d = compare(before, after);
         ASSERT_GE(d.pixels, 0) << "the screenshots differ in size";
         // The whole frame is 49152 pixels; a picture or canvas that did not come back is thousands.
         EXPECT_LE(d.pixels, 20) << "largest difference " << d.largest;
@@ -144,7 +126,7 @@ TEST_F(ContextLoss, MidTrimmerTheBeardSalonLooksTheSameAfterwards) {
     loseContextInBackground();
     const eng::Image after = shot();
     expectSameScreen(before, after);
-    const Difference canvas = compare(canvasBefore, s->coverCanvas->readBack());
+    const pixels::Difference canvas = compare(canvasBefore, s->coverCanvas->readBack());
     EXPECT_EQ(canvas.pixels, 0) << "the trimmed beard came back different; largest difference " << canvas.largest;
 
     // The step goes on from where it was: more strokes still erase the restored canvas.
