@@ -13,6 +13,7 @@ Runs are interleaved (floor, page, page, ... for each root given), each with a f
 
 ROOT is a built page (default build/web); give two to compare builds. Prints each run's worst and
 median interval during the drag and how many moves were sent, then the medians of the worst.
+--still holds the finger on the wheel without moving it: the scene's own cost.
 """
 import argparse
 import functools
@@ -99,6 +100,9 @@ def one_run(base, floor, args):
         # Up 12 design points and back, a point a move, a move every 8 ms as a finger gives them.
         start, sent = time.time(), 0
         while time.time() - start < args.seconds:
+            if args.still:
+                time.sleep(0.05)
+                continue
             k = sent % 48
             offset = k if k < 24 else 48 - k
             touch(b, 'touchMove', x, y0 + (offset - 12) * per_point, wait=False)
@@ -126,6 +130,7 @@ def main():
     p.add_argument('--runs', type=int, default=5)
     p.add_argument('--rate', type=float, default=4)
     p.add_argument('--seconds', type=float, default=6)
+    p.add_argument('--still', action='store_true', help='the finger held still on the wheel: what the scene costs alone')
     args = p.parse_args()
     servers = [(None, serve(args.roots[0]))] + [(root, serve(root)) for root in args.roots]
     worst = {i: [] for i in range(len(servers))}
