@@ -2,7 +2,7 @@
 // never lifts in the beard salon (about fifteen stamps into its canvas a frame), and a tap every
 // 0.45 s on the bride's category buttons (a trail each). The hour is cut into six windows of ten
 // minutes; each reports its median frame time (engine thread, steady clock), the process's
-// resident memory at its end, the nodes of the scene and the bytes of the salon canvas's record.
+// resident memory at its end, the nodes of the scene and the quads the salon canvas's record holds.
 // Flat means the last window costs what the first does.
 //   build/default/bench/soak_bench --benchmark_repetitions=3
 // MP_SOAK_MINUTES=N plays N minutes instead of 60; MP_SOAK_GL=1 draws through headless GL
@@ -67,7 +67,7 @@ std::unique_ptr<eng::Renderer> glIfAsked() {
 
 struct Window {
     double frameUs, residentMB;
-    size_t nodes, recordBytes;
+    size_t nodes, recordQuads;
 };
 
 // Plays the hour: before(i) gives frame i its touches. Returns one line per window.
@@ -86,7 +86,7 @@ std::vector<Window> playHour(const std::function<void(long)>& before, const eng:
         if ((i + 1) % perWindow == 0) {
             eng::Scene* s = stage.runningScene();
             out.push_back({median(times) * 1e6, residentMB(), s ? nodesUnder(*s) : 0,
-                           canvas ? canvas->recordBytes() : 0});
+                           canvas ? canvas->recordedQuads() : 0});
             times.clear();
         }
     }
@@ -96,18 +96,18 @@ std::vector<Window> playHour(const std::function<void(long)>& before, const eng:
 void report(benchmark::State& state, const std::vector<Window>& w, const char* what) {
     if (w.empty()) return state.SkipWithError("no windows");
     for (size_t i = 0; i < w.size(); ++i)
-        std::fprintf(stderr, "%s, minutes %d-%d: frame %.1f us, resident %.1f MB, %zu nodes, record %.2f MB\n", what,
-                     int(i) * minutes() / kWindows, int(i + 1) * minutes() / kWindows, w[i].frameUs, w[i].residentMB,
-                     w[i].nodes, double(w[i].recordBytes) / 1e6);
+        std::fprintf(stderr, "%s, minutes %d-%d: frame %.1f us, resident %.1f MB, %zu nodes, %zu quads recorded\n",
+                     what, int(i) * minutes() / kWindows, int(i + 1) * minutes() / kWindows, w[i].frameUs,
+                     w[i].residentMB, w[i].nodes, w[i].recordQuads);
     state.counters["frame_first_us"] = w.front().frameUs;
     state.counters["frame_last_us"] = w.back().frameUs;
     state.counters["rss_first_MB"] = w.front().residentMB;
     state.counters["rss_last_MB"] = w.back().residentMB;
     state.counters["nodes_first"] = double(w.front().nodes);
     state.counters["nodes_last"] = double(w.back().nodes);
-    double most = 0;
-    for (const Window& x : w) most = std::max(most, double(x.recordBytes) / 1e6);
-    state.counters["record_max_MB"] = most;
+    size_t most = 0;
+    for (const Window& x : w) most = std::max(most, x.recordQuads);
+    state.counters["record_max_quads"] = double(most);
 }
 
 // The game launched into a scene and left to settle, drawn through GL when asked; back on the
@@ -150,9 +150,7 @@ void BM_SoakSalonStrokeHour(benchmark::State& state) {
             const float f = (along < length ? along : 2 * length - along) / length;
             touchMove(a + (b - a) * f);
         };
-        const auto windows = playHour(sweep, salon->coverCanvas.get());
-        state.counters["pixels_kept"] = salon->coverCanvas->pixelsKept();
-        report(state, windows, "salon stroke");
+        report(state, playHour(sweep, salon->coverCanvas.get()), "salon stroke");
     }
 }
 
