@@ -195,7 +195,7 @@ void dressUp(benchmark::State& state, const char* scene, std::vector<std::string
     harness::go(scene);
     wait(2.1f);
     tapRounds(buttons, 60, gap);
-    wait(1.5f);  // the sixty trails are spent now, their nodes stay
+    wait(1.5f);  // the sixty trails are spent now
     runFrames(state, tapping(buttons, int(gap * 60)));
 }
 
