@@ -6,9 +6,9 @@
 #include "app/scene_pictures.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
+#include "engine/base/registry.h"
 #include "engine/base/settings.h"
 #include "engine/scene/stage.h"
-#include "screens/splash_screen.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -17,6 +17,7 @@
 namespace {
 // The smallest positive normal float: silent, yet not zero.
 constexpr float kSilentVolume = 1.17549435e-38f;
+const char* const kFirstScene = "SplashScreen";
 }  // namespace
 
 GameApp::GameApp() { registerGameState(); }
@@ -68,7 +69,12 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::audio().playMusic("music 3.mp3", true);
     // From the splash on, each scene's successors are decoded in the background.
     installPicturePrefetch();
-    stage.runWithScene(SplashScreen::createScene());
+    auto first = eng::SceneRegistry::create(kFirstScene);
+    if (!first) {
+        eng::log("GameApp: the first scene %s is not in this build", kFirstScene);
+        first = eng::Scene::create();
+    }
+    stage.runWithScene(first);
     return true;
 }
 

@@ -37,6 +37,24 @@ bool canChangeScene() {
     return !stage.isTransitioning() && !stage.hasPendingChange();
 }
 
+std::string numbered(const char* format, int number) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, number);
+    return buffer;
+}
+
+std::vector<std::string> numberedRange(const char* format, int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(numbered(format, i));
+    return out;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> lists) {
+    std::vector<std::string> out;
+    for (const auto& list : lists) out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
 float designWidth() { return eng::Stage::shared().winSize().width; }
 
 float designHeight() { return eng::Stage::shared().winSize().height; }

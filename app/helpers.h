@@ -1,6 +1,8 @@
 #pragma once
 // The helpers every scene uses to place sprites, play sounds and fire particle effects.
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/scene/node.h"
 
@@ -34,6 +36,12 @@ bool canChangeScene();
 // The tall-screen layout: when isIphone5 is set, squeezes the layer to 0.8 along y in portrait
 // (x in landscape) about the screen centre and returns the top toolbar's shift, 130 (else 0).
 float squeezeForTallScreen(eng::Node* layer);
+
+// "GD_hair_%d.png" and the like with a number; and with each number from `from` to `to`.
+std::string numbered(const char* format, int number);
+std::vector<std::string> numberedRange(const char* format, int from, int to);
+// The lists one after another.
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> lists);
 
 // The design area and its orientation, as the scenes see it.
 float designWidth();

@@ -1,13 +1,16 @@
 #pragma once
 // Which pictures each scene shows when it is built, and which scenes may follow it, so that the
 // pictures of what comes next are decoded off the engine thread while the player is still busy
-// here. Picture numbers come from the game state at the time of asking: the choices made so far.
+// here. Both are read from what each scene states where it registers (SceneFacts); picture
+// numbers come from the game state at the time of asking: the choices made so far.
 #include <string>
 #include <vector>
 
-// The pictures a scene of this class loads while it is built and in its first seconds.
+// The pictures a scene of this class loads while it is built and in its first seconds, sorted,
+// each once; none for a class that is not registered or states none.
 std::vector<std::string> scenePictures(const std::string& sceneClass);
-// The scenes a player can reach from this one next (the likely one first).
+// The scenes a player can reach from this one next: the one it leads on to, then where leaving it
+// goes.
 std::vector<std::string> scenesAfter(const std::string& sceneClass);
 // Installs the stage hook: as each scene enters, its own pictures and those of the scenes after
 // it are wanted. Also packs pictures always shown together into shared pages.

@@ -1,6 +1,6 @@
 #include "screens/level_screen.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,36 +14,22 @@
 #include "screens/main_screen.h"
 #include "screens/paged_scroll_layer.h"
 
-ENG_REGISTER_SCENE(LevelScreen);
-
 namespace {
 
-// By level button, 1 to 9.
-constexpr const char* kLevelScenes[10] = {
-    "",
-    "BoyBeardSalon",
-    "HairDesign",
-    "girl_dressup",
-    "boy_dressup",
-    "RingDecoration",
-    "cakeDecoration",
-    "tilakJal",
-    "RingCeremony",
-    "PhotoShoot1",
-};
+std::vector<std::string> mapPictures() {
+    return joined({{"LS_bg.png", "LS_road_strips.png", "LS_car.png", "LS_tayar.png", "LS_sun.png", "LS_cloud.png",
+                    "setting_Home.png", "star1.png"},
+                   numberedRange("LS_level_%d.png", 1, eng::SceneRegistry::levelCount())});
+}
 
-std::string indexed(const char* format, int i) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, i);
-    return text;
+// The map opens on the page of the level played last; that level is the likely tap.
+std::string likelyLevel() {
+    return eng::SceneRegistry::sceneOfLevel(std::clamp(whichLevel, 1, std::max(1, eng::SceneRegistry::levelCount())));
 }
 
 }  // namespace
 
-const char* LevelScreen::levelScene(int level) {
-    if (level < 1 || level > 9) return "";
-    return kLevelScenes[level];
-}
+ENG_REGISTER_SCENE(LevelScreen, {.next = likelyLevel, .back = "MainScreen", .pictures = mapPictures});
 
 bool LevelScreen::init() {
     topShift = squeezeForTallScreen(this);
@@ -51,13 +37,15 @@ bool LevelScreen::init() {
     BridgeClass::RequestFullScreenAd();
 
     std::vector<eng::Ref<eng::Node>> pages;
-    for (int i = 1; i <= 9; ++i) {
+    const int levels = eng::SceneRegistry::levelCount();
+    levelButtons.assign(levels + 1, nullptr);
+    for (int i = 1; i <= levels; ++i) {
         auto page = eng::Layer::create();
-        page->setName(indexed("pages[%d]", i));
+        page->setName(numbered("pages[%d]", i));
         createSprite(page.get(), "LS_bg.png", screenCenter(), 0, 1, 1);
         createSprite(page.get(), "LS_road_strips.png", {384, 112}, 0, 1, 1);
-        levelButtons[i] = createSprite(page.get(), indexed("LS_level_%d.png", i), {409, 556}, 0, 1, 1);
-        levelButtons[i]->setName(indexed("levelButtons[%d]", i));
+        levelButtons[i] = createSprite(page.get(), numbered("LS_level_%d.png", i), {409, 556}, 0, 1, 1);
+        levelButtons[i]->setName(numbered("levelButtons[%d]", i));
         pages.push_back(page);
     }
     scrollLayer = PagedScrollLayer::create(pages, 0);
@@ -137,8 +125,8 @@ bool LevelScreen::touchBegan(const eng::Touch& touch) {
 
     tapStart = {100000, 100000};
     tyreSprite->setTag(10);
-    // All nine buttons sit at the same place on their own pages: only the page on screen matches.
-    for (int i = 1; i <= 9; ++i)
+    // All buttons sit at the same place on their own pages: only the page on screen matches.
+    for (int i = 1; i < int(levelButtons.size()); ++i)
         if (buttonContains(i, touch.location)) tapStart = touchPoint;
     return true;
 }
@@ -163,15 +151,15 @@ void LevelScreen::touchEnded(const eng::Touch& touch) {
         tyreSprite->runAction(eng::rotateTo(0.3f, tyreSprite->rotation() - 100));
 
     if (tapStart.distance(touchPoint) < 30) {
-        for (int i = 1; i <= 9; ++i) {
+        for (int i = 1; i < int(levelButtons.size()); ++i) {
             if (!buttonContains(i, touch.location)) continue;
             setParticle(this, levelButtons[i]->position(), false);
-            const char* name = levelScene(i);
+            const std::string name = eng::SceneRegistry::sceneOfLevel(i);
             if (!canChangeScene()) continue;
             if (auto scene = eng::SceneRegistry::create(name))
                 eng::Stage::shared().replaceSceneFade(scene, 0.5f);
             else
-                eng::log("LevelScreen: level %d scene %s is not in this build", i, name);
+                eng::log("LevelScreen: level %d scene %s is not in this build", i, name.c_str());
         }
     }
     eng::logDetail("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);

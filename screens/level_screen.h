@@ -1,5 +1,8 @@
 #pragma once
-// The level map: nine pages on a road, one level button each; a tap opens that activity.
+// The level map: a page on a road for each level the scenes register, one level button each; a
+// tap opens that level's scene.
+#include <vector>
+
 #include "app/scene_class.h"
 #include "engine/input/input.h"
 
@@ -18,16 +21,13 @@ public:
     float topShift = 0;
     int touchLogCounter = 0;
     eng::Ref<PagedScrollLayer> scrollLayer;
-    eng::Ref<eng::Sprite> levelButtons[10];  // 1 to 9
+    std::vector<eng::Ref<eng::Sprite>> levelButtons;  // from 1 to the level count
     eng::Ref<eng::Sprite> carSprite;
     eng::Ref<eng::Sprite> cloudSprite;
     eng::Ref<eng::Sprite> sunSprite;
     eng::Ref<eng::Sprite> tyreSprite;
     eng::Ref<eng::Sprite> homeButton;
     eng::Vec2 tapStart{100000, 100000};
-
-    // The scene class each level button opens, by level (1 to 9).
-    static const char* levelScene(int level);
 
 private:
     void registerListeners();

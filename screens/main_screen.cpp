@@ -17,8 +17,6 @@
 #include "engine/scene/stage.h"
 #include "screens/level_screen.h"
 
-ENG_REGISTER_SCENE(MainScreen);
-
 namespace {
 
 constexpr int kPopupTag = 333;
@@ -38,7 +36,16 @@ const std::vector<eng::Vec2> kTitleTrail = {
     {623, 822}, {570, 797}, {515, 822}, {393, 786}, {262, 821}, {180, 795}, {113, 837}, {110, 914},
 };
 
+std::vector<std::string> titlePictures() {
+    return {"MS_bg.png",         "MS_character.png",    "MS_play.png",       "MS_playGlow.png",
+            "MS_Title.png",      "MS_titleBack.png",    "setting_MoreApp.png", "setting_Share.png",
+            "vornixPrivacyPolicy.png", "star1.png", soundPicture(Music == 1 ? 1 : 0)};
+}
+
 }  // namespace
+
+// The back key opens the exit popup: there is nowhere to go back to.
+ENG_REGISTER_SCENE(MainScreen, {.next = "LevelScreen", .pictures = titlePictures});
 
 bool MainScreen::init() {
     resetChoicesForTitle();

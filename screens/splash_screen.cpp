@@ -9,13 +9,14 @@
 #include "engine/scene/stage.h"
 #include "screens/main_screen.h"
 
-ENG_REGISTER_SCENE(SplashScreen);
-
 namespace {
 void finishWarmUp() {
     if (eng::Renderer* r = eng::Stage::shared().renderer()) r->warmUp(std::numeric_limits<double>::infinity());
 }
+std::vector<std::string> splashPictures() { return {"splash-screen.png"}; }
 }  // namespace
+
+ENG_REGISTER_SCENE(SplashScreen, {.next = "MainScreen", .pictures = splashPictures});
 
 bool SplashScreen::init() {
     squeezeForTallScreen(this);

@@ -7,8 +7,6 @@
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
-ENG_REGISTER_SCENE(RingCeremony);
-
 namespace {
 
 constexpr int kWaiting = 255;
@@ -38,9 +36,20 @@ eng::ActionRef slideIn(float dx) {
     return eng::sequence({eng::delayTime(1.0f), eng::moveBy(1.0f, {dx, 0})});
 }
 
+// The exchange shows the rings as designed.
+std::vector<std::string> ceremonyPictures() {
+    return joined({{"RC_Bg.png", "RC_Boy_Hand_1.png", "RC_Boy_Hand_2.png", "RC_Girl_Hand_1.png", "RC_Girl_Hand_2.png"},
+                   figures::ringsPictures(true)});
+}
+
+const ActivityFrame::Values kValues{
+    .level = 8, .nextScene = "PhotoShoot1", .twoPressNext = true, .pictures = ceremonyPictures};
+
 }  // namespace
 
-RingCeremony::RingCeremony() : ActivityFrame({8, "PhotoShoot1", true, true}) {}
+ENG_REGISTER_SCENE(RingCeremony, ActivityFrame::facts(kValues));
+
+RingCeremony::RingCeremony() : ActivityFrame(kValues) {}
 
 bool RingCeremony::setUpScene() {
     background = createSprite(this, "RC_Bg.png", screenCenter(), 0, 1, 1);

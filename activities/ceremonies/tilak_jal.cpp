@@ -6,8 +6,6 @@
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
-ENG_REGISTER_SCENE(tilakJal);
-
 namespace {
 
 using Field = eng::Ref<eng::Sprite> tilakJal::*;
@@ -90,9 +88,24 @@ eng::Ref<eng::Sprite> named(eng::Ref<eng::Sprite> sprite, const char* name) {
     return sprite;
 }
 
+std::vector<std::string> tilakPictures() {
+    return joined({{"TJ_bg.png", "TJ_chunri.png", "TJP_board.png", "TJP_boy_1.png", "TJP_boy_hand.png",
+                    "TJP_fram.png", "TJP_girl_1.png", "TJP_girl_hand.png", "TJP_panel_chokha.png",
+                    "TJP_panel_chunari.png", "TJP_panel_coin.png", "TJP_panel_kanku.png", "TJP_panel_plate.png",
+                    "TJP_panel_plate_all.png", "TJP_panel_shrifal_boy.png", "TJP_panel_shrifal_girl.png",
+                    "TJP_use_boy_chokha.png", "TJP_use_boy_tilak.png", "TJP_use_girl_chokha.png",
+                    "TJP_use_girl_tilak.png"},
+                   figures::bridePictures(),
+                   figures::groomPictures()});
+}
+
+const ActivityFrame::Values kValues{.level = 7, .nextScene = "RingCeremony", .pictures = tilakPictures};
+
 }  // namespace
 
-tilakJal::tilakJal() : ActivityFrame({7, "RingCeremony"}) {}
+ENG_REGISTER_SCENE(tilakJal, ActivityFrame::facts(kValues));
+
+tilakJal::tilakJal() : ActivityFrame(kValues) {}
 
 bool tilakJal::setUpScene() {
     background = named(createSprite(this, "TJ_bg.png", screenCenter(), 0, 1, 1), "background");

@@ -1,20 +1,29 @@
 #include "activities/dressup/RingDecoration.h"
 
+#include "activities/dressup/figures.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
-
-ENG_REGISTER_SCENE(RingDecoration);
 
 namespace {
 
 constexpr int kDesigns = 5;
 constexpr float kPanelX0 = 184, kPanelDx = 200, kPanelParkedY = -850;
 
+// The design starts every visit from design 1.
+std::vector<std::string> designPictures() {
+    return joined({{"RD_Bg.png"}, figures::ringsPictures(false), numberedRange("RD_PanelTool_%d.png", 1, 3)});
+}
+
+const ActivityFrame::Values kValues{
+    .level = 5, .nextScene = "cakeDecoration", .twoPressNext = true, .pictures = designPictures};
+
 }  // namespace
 
-RingDecoration::RingDecoration() : ActivityFrame({5, "cakeDecoration", true, true}) {}
+ENG_REGISTER_SCENE(RingDecoration, ActivityFrame::facts(kValues));
+
+RingDecoration::RingDecoration() : ActivityFrame(kValues) {}
 
 bool RingDecoration::init() {
     if (!ActivityFrame::init()) return false;

@@ -5,8 +5,6 @@
 #include "app/helpers.h"
 #include "engine/base/registry.h"
 
-ENG_REGISTER_SCENE(boy_dressup);
-
 namespace {
 
 constexpr int kBeard = 3;
@@ -24,10 +22,20 @@ std::vector<DressUpCategory> groomCategories() {
     };
 }
 
+std::vector<std::string> dressUpPictures() {
+    return joined({{"BD_bg.png", "ToolCompletion.png", "star1.png"},
+                   figures::groomPictures(),
+                   numberedRange("BD_tool_%d.png", 1, 4)});
+}
+
+const ActivityFrame::Values kValues{.level = 4, .nextScene = "RingDecoration", .pictures = dressUpPictures};
+
 }  // namespace
 
+ENG_REGISTER_SCENE(boy_dressup, ActivityFrame::facts(kValues));
+
 boy_dressup::boy_dressup()
-    : DressUpScene({4, "RingDecoration"},
+    : DressUpScene(kValues,
                    {.store = boydressUpItem,
                     .lastPicture = 10,
                     .zeroWrapCategory = kBeard,

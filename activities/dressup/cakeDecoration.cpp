@@ -6,8 +6,6 @@
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
-ENG_REGISTER_SCENE(cakeDecoration);
-
 namespace {
 
 constexpr int kTopColor = 2;
@@ -24,10 +22,20 @@ std::vector<DressUpCategory> cakeCategories() {
     };
 }
 
+std::vector<std::string> decorationPictures() {
+    return joined({{"CD_bg.png", "CD_next.png", "CD_panel.png", "CD_prev.png", "ToolCompletion.png", "star1.png"},
+                   figures::cakePictures(),
+                   numberedRange("CD_tool_%d.png", 1, 4)});
+}
+
+const ActivityFrame::Values kValues{.level = 6, .nextScene = "tilakJal", .pictures = decorationPictures};
+
 }  // namespace
 
+ENG_REGISTER_SCENE(cakeDecoration, ActivityFrame::facts(kValues));
+
 cakeDecoration::cakeDecoration()
-    : DressUpScene({6, "tilakJal"},
+    : DressUpScene(kValues,
                    {.store = cakeItem,
                     .lastPicture = 5,
                     .zeroWrapCategory = kDecoration,

@@ -1,10 +1,9 @@
 #include "activities/dressup/dressup_pattern.h"
 
-#include "activities/dressup/figures.h"
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/particles/emitter.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 DressUpScene::DressUpScene(ActivityFrame::Values frame, DressUpValues values,
                            std::vector<DressUpCategory> categories)
@@ -34,7 +33,7 @@ void DressUpScene::onEnter() {
 void DressUpScene::wantNextPictures() const {
     std::vector<std::string> names;
     for (const auto& cat : categories_)
-        for (const char* item : cat.items) names.push_back(figures::numbered(item, itemCounter + 1));
+        for (const char* item : cat.items) names.push_back(numbered(item, itemCounter + 1));
     eng::TextureCache::shared().want(names);
 }
 
@@ -64,7 +63,7 @@ void DressUpScene::setClothes() {
     const auto& sprites = itemSprites_[currentTool];
     for (size_t i = 0; i < sprites.size(); ++i) {
         sprites[i]->setVisible(true);
-        sprites[i]->setPicture(figures::numbered(cat.items[i], itemCounter));
+        sprites[i]->setPicture(numbered(cat.items[i], itemCounter));
         if (values_.completion == DressUpValues::Completion::Tags) sprites[i]->setTag(kChanged);
     }
     if (currentTool == values_.lateStoreCategory) {

@@ -27,12 +27,6 @@ eng::Ref<eng::Sprite> part(eng::Node* parent, const std::string& picture, eng::V
 
 }  // namespace
 
-std::string numbered(const char* format, int number) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, format, number);
-    return buffer;
-}
-
 BrideNames BrideNames::none() {
     return {"", "", "", "", "", "", "", "", "", "", "", "", "", ""};
 }
@@ -70,6 +64,21 @@ Bride buildBride(eng::Node* parent, const Placement& placement, const BrideNames
     return b;
 }
 
+std::vector<std::string> bridePictures() {
+    return {"GD_body.png",
+            "GD_hand.png",
+            "GD_eyeback.png",
+            "GD_eyeball.png",
+            "GD_face.png",
+            numbered("GD_dress_1_%d.png", DressUpItem[2]),
+            numbered("GD_dress_2_%d.png", DressUpItem[2]),
+            numbered("GD_necklase_%d.png", DressUpItem[6]),
+            numbered("GD_bracelet_%d.png", DressUpItem[3]),
+            numbered("GD_nathadi_%d.png", DressUpItem[5]),
+            numbered("GD_hair_%d.png", DressUpItem[1]),
+            numbered("GD_earring_%d.png", DressUpItem[4])};
+}
+
 Groom buildGroom(eng::Node* parent, const Placement& placement, const GroomNames& n) {
     Groom g;
     g.figure = makeGroup(parent, placement, n.figure);
@@ -91,6 +100,19 @@ Groom buildGroom(eng::Node* parent, const Placement& placement, const GroomNames
     return g;
 }
 
+std::vector<std::string> groomPictures() {
+    return {"BD_body.png",
+            "BD_hand.png",
+            "Boy_EyeWhite.png",
+            "Boy_EyeBall.png",
+            "Boy_Face.png",
+            numbered("BD_shoes_%d.png", boydressUpItem[4]),
+            numbered("BD_dress_1_%d.png", boydressUpItem[1]),
+            numbered("BD_dress_2_%d.png", boydressUpItem[1]),
+            numbered("BD_dressPin_%d.png", boydressUpItem[3]),
+            numbered("Boy_Beard_%d.png", WhichBeard)};
+}
+
 Cake buildCake(eng::Node* parent, const Placement& placement, bool showItems, const CakeNames& n) {
     Cake c;
     c.layer = makeGroup(parent, placement, n.layer);
@@ -103,6 +125,11 @@ Cake buildCake(eng::Node* parent, const Placement& placement, bool showItems, co
     for (auto* item : {c.pattern.get(), c.topColor.get(), c.decoration.get(), c.top.get()})
         item->setVisible(showItems);
     return c;
+}
+
+std::vector<std::string> cakePictures() {
+    return {"CD_cake.png", numbered("CD_pattern_%d.png", cakeItem[1]), numbered("CD_topColor_%d.png", cakeItem[2]),
+            numbered("CD_decoration_%d.png", cakeItem[3]), numbered("CD_top_%d.png", cakeItem[4])};
 }
 
 std::string ringPicture(int ring, int part, int design) {
@@ -125,6 +152,13 @@ RingParts buildRing(eng::Node* parent, int ring, eng::Vec2 position, unsigned in
         parts[p]->setName(field + "[" + std::to_string(p) + "]");
     }
     return parts;
+}
+
+std::vector<std::string> ringsPictures(bool chosen) {
+    std::vector<std::string> out;
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 3; ++p) out.push_back(ringPicture(r, p, chosen ? WhichRing[r][p] : 1));
+    return out;
 }
 
 }  // namespace figures

@@ -27,9 +27,12 @@
 //   - buildRing makes the base of ring 0 or 1 on `parent` at a z-order and position; parts 2 and 3
 //     are children of the base in its own space, so scaling or turning the base takes them along.
 //     Nodes are named "ring1Parts[0]".."ring2Parts[2]".
+//   - bridePictures() and the like name the pictures each builder would show now, so a scene can
+//     state what it needs before it is built.
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/node.h"
 
@@ -60,6 +63,7 @@ struct Bride {
 
 Bride buildBride(eng::Node* parent, const Placement& placement = {}, const BrideNames& names = {},
                  const std::function<void(eng::Layer& figure)>& beforeHead = {});
+std::vector<std::string> bridePictures();
 
 // ---------------------------------------------------------------- groom (boydressUpItem, WhichBeard)
 
@@ -81,6 +85,7 @@ struct Groom {
 };
 
 Groom buildGroom(eng::Node* parent, const Placement& placement = {}, const GroomNames& names = {});
+std::vector<std::string> groomPictures();
 
 // ---------------------------------------------------------------- cake (cakeItem)
 
@@ -96,6 +101,8 @@ struct Cake {
 };
 
 Cake buildCake(eng::Node* parent, const Placement& placement, bool showItems, const CakeNames& names = {});
+// The item pictures too, hidden or not.
+std::vector<std::string> cakePictures();
 
 // ---------------------------------------------------------------- rings (WhichRing)
 
@@ -105,8 +112,7 @@ using RingParts = std::array<eng::Ref<eng::Sprite>, 3>;
 std::string ringPicture(int ring, int part, int design);
 // Ring `ring` with the designs in WhichRing[ring]; the base at `position` on `parent`.
 RingParts buildRing(eng::Node* parent, int ring, eng::Vec2 position, unsigned int zOrder = 0);
-
-// "GD_hair_%d.png" and the like with a number.
-std::string numbered(const char* format, int number);
+// Both rings; chosen false: design 1 of every part, where the ring design starts each visit.
+std::vector<std::string> ringsPictures(bool chosen);
 
 }  // namespace figures

@@ -5,8 +5,6 @@
 #include "app/helpers.h"
 #include "engine/base/registry.h"
 
-ENG_REGISTER_SCENE(girl_dressup);
-
 namespace {
 
 std::vector<DressUpCategory> brideCategories() {
@@ -26,10 +24,20 @@ std::vector<DressUpCategory> brideCategories() {
     };
 }
 
+std::vector<std::string> dressUpPictures() {
+    return joined({{"GD_bg.png", "ToolCompletion.png", "star1.png"},
+                   figures::bridePictures(),
+                   numberedRange("GD_Tool_%d.png", 1, 6)});
+}
+
+const ActivityFrame::Values kValues{.level = 3, .nextScene = "boy_dressup", .pictures = dressUpPictures};
+
 }  // namespace
 
+ENG_REGISTER_SCENE(girl_dressup, ActivityFrame::facts(kValues));
+
 girl_dressup::girl_dressup()
-    : DressUpScene({3, "boy_dressup"},
+    : DressUpScene(kValues,
                    {.store = DressUpItem, .lastPicture = 10, .completion = DressUpValues::Completion::Tags},
                    brideCategories()) {}
 

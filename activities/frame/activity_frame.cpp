@@ -17,6 +17,8 @@ constexpr int kPopupTag = 333;
 constexpr int kGateOpen = 255;
 constexpr int kGateBusy = 254;
 const char* const kLevelMap = "LevelScreen";
+const char* const kHomePicture = "setting_Menu.png";
+const char* const kNextPicture = "setting_Back.png";
 
 // The button press every route waits for: down to 0.9 and back, 0.2 s each way.
 eng::ActionRef pressThen(std::function<void()> then) {
@@ -34,7 +36,22 @@ void replaceWith(const std::string& name) {
 
 }  // namespace
 
-ActivityFrame::ActivityFrame(Values values) : values_(values) {}
+eng::SceneFacts ActivityFrame::facts(const Values& values) {
+    eng::PictureList pictures = values.pictures;
+    // A scene that states none of its own stays without: the registry's check then fails.
+    if (values.toolbar && pictures)
+        pictures = [own = values.pictures] {
+            std::vector<std::string> out = own();
+            out.insert(out.end(), {kHomePicture, kNextPicture});
+            return out;
+        };
+    return {.level = values.level,
+            .next = values.nextScene,
+            .back = kLevelMap,
+            .pictures = std::move(pictures)};
+}
+
+ActivityFrame::ActivityFrame(Values values) : values_(std::move(values)) {}
 
 ActivityFrame::~ActivityFrame() = default;
 
@@ -49,10 +66,10 @@ bool ActivityFrame::init() {
 
     if (values_.toolbar) {
         const float w = designWidth(), h = designHeight();
-        homeButton = createSprite(this, "setting_Menu.png", {kToolbarInset, h - kToolbarInset + topShift}, 100, 1, 1);
+        homeButton = createSprite(this, kHomePicture, {kToolbarInset, h - kToolbarInset + topShift}, 100, 1, 1);
         homeButton->setName("homeButton");
         homeButton->setOpacity(kGateOpen);
-        nextButton = createSprite(this, "setting_Back.png", {w - kToolbarInset, h - kToolbarInset + topShift}, 100, 1, 1);
+        nextButton = createSprite(this, kNextPicture, {w - kToolbarInset, h - kToolbarInset + topShift}, 100, 1, 1);
         nextButton->setName("nextButton");
         nextButton->setScale(0);
     }

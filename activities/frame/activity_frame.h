@@ -2,10 +2,15 @@
 // What every activity scene shares: construction, listeners switched on 2.0 s after set-up, the
 // touch and back-key gates, the toolbar (home and next) and the routes out. A scene derives from
 // ActivityFrame, passes its values to the constructor and fills the hooks; it never copies the
-// toolbar, the gates or the routes.
+// toolbar, the gates or the routes. The same values are its registration, so the level map and
+// the prefetch read the level, the next scene and the pictures the frame runs with:
+//   const ActivityFrame::Values kValues{.level = 1, .nextScene = "HairDesign", .pictures = ...};
+//   ENG_REGISTER_SCENE(BoyBeardSalon, ActivityFrame::facts(kValues));
+//   BoyBeardSalon::BoyBeardSalon() : ActivityFrame(kValues) {}
 #include <string>
 
 #include "app/scene_class.h"
+#include "engine/base/registry.h"
 #include "engine/input/input.h"
 #include "engine/scene/node.h"
 
@@ -13,12 +18,17 @@ class ActivityFrame : public eng::Layer {
 public:
     struct Values {
         int level;                 // whichLevel while the scene runs; 0 leaves it alone (camera)
-        const char* nextScene;     // registered class the next button leads to ("" for none)
+        const char* nextScene;     // registered class it leads on to: the next button's route ("" for none)
         bool toolbar = true;       // levels 1 to 8 build home and next buttons
         bool twoPressNext = false; // the first next press is the scene's own step (onNextFirstPress)
         eng::Vec2 touchLogOffset{0, 0};  // added to the point in the touch-end log line
         float listenerDelay = 2.0f;      // a new scene ignores input this long
+        // What the scene shows first besides the toolbar (which the frame adds).
+        eng::PictureList pictures{};
     };
+
+    // The registry's facts for these values: every activity leads back to the level map.
+    static eng::SceneFacts facts(const Values& values);
 
     explicit ActivityFrame(Values values);
     ~ActivityFrame() override;

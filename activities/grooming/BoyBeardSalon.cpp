@@ -12,8 +12,6 @@
 #include "engine/base/random.h"
 #include "engine/base/registry.h"
 
-ENG_REGISTER_SCENE(BoyBeardSalon);
-
 namespace {
 
 using eng::Vec2;
@@ -79,9 +77,23 @@ eng::ActionRef pulse(float half) {
     return eng::repeatForever(eng::sequence({eng::scaleTo(half, 0.9f), eng::scaleTo(half, 1.0f)}));
 }
 
+std::vector<std::string> salonPictures() {
+    return joined({{"BS_Bg.png", "BS_Beard_Hair.png", "BS_EyeBrowHair.png", "BS_Foam.png", "BS_Panel.png",
+                    "BS_RazorInjury.png", "BS_UseTool_2_2.png", "BS_UseTool_2_3.png", "BS_UseTool_2_Brush.png",
+                    "BS_UseTool_4_Brush.png", "Boy_EyeBall.png", "Boy_EyeWhite.png", "Boy_Face.png",
+                    "SelectionPopup.png", "setting_Right.png"},
+                   numberedRange("BS_PanelTool_%d.png", 1, 6),
+                   numberedRange("BS_UseTool_%d_1.png", 1, 6),
+                   numberedRange("Boy_Beard_%d.png", 0, 10)});
+}
+
+const ActivityFrame::Values kValues{.level = 1, .nextScene = "HairDesign", .pictures = salonPictures};
+
 }  // namespace
 
-BoyBeardSalon::BoyBeardSalon() : ActivityFrame({1, "HairDesign"}) {}
+ENG_REGISTER_SCENE(BoyBeardSalon, ActivityFrame::facts(kValues));
+
+BoyBeardSalon::BoyBeardSalon() : ActivityFrame(kValues) {}
 
 void BoyBeardSalon::reSetWhichTool() { whichTool = -1; }
 

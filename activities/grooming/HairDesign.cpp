@@ -9,9 +9,7 @@
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
-#include "engine/render/texture.h"
-
-ENG_REGISTER_SCENE(HairDesign);
+#include "engine/render/texture_cache.h"
 
 namespace {
 
@@ -49,9 +47,19 @@ eng::ActionRef pulseForever() {
     return eng::repeatForever(eng::sequence({eng::scaleTo(0.3f, 0.9f), eng::scaleTo(0.3f, 1.0f)}));
 }
 
+std::vector<std::string> hairPictures() {
+    return joined({{"HD_Bg.png", "HD_HairStep_1_1.png", "HD_ToolJewelry.png", "SelectionPopup.png", "setting_Right.png"},
+                   numberedRange("HD_Hint_%d.png", 1, 3),
+                   numberedRange("HD_PopupItem_%d.png", 1, 5)});
+}
+
+const ActivityFrame::Values kValues{.level = 2, .nextScene = "girl_dressup", .pictures = hairPictures};
+
 }  // namespace
 
-HairDesign::HairDesign() : ActivityFrame(Values{2, "girl_dressup"}) {}
+ENG_REGISTER_SCENE(HairDesign, ActivityFrame::facts(kValues));
+
+HairDesign::HairDesign() : ActivityFrame(kValues) {}
 
 bool HairDesign::setUpScene() {
     const float W = designWidth();

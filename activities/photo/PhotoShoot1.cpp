@@ -11,8 +11,6 @@
 #include "engine/render/canvas.h"
 #include "engine/scene/stage.h"
 
-ENG_REGISTER_SCENE(PhotoShoot1);
-
 namespace {
 
 constexpr int kBackdropCount = 5;
@@ -22,10 +20,28 @@ eng::ActionRef greyFlash() {
     return eng::sequence({eng::tintTo(0.3f, 150, 150, 150), eng::tintTo(0.9f, 255, 255, 255)});
 }
 
+std::vector<std::string> stagePictures() {
+    return joined({{"PV_tablae.png", "setting_CameraView.png", "setting_Menu.png", "setting_change.png",
+                    photo::backdropPicture(BackgroundCount),
+                    // The change button's next backdrop.
+                    photo::backdropPicture(BackgroundCount % kBackdropCount + 1)},
+                   figures::bridePictures(),
+                   figures::groomPictures(),
+                   figures::cakePictures()});
+}
+
+// No toolbar: its own buttons lead to the camera and back to the map.
+const ActivityFrame::Values kValues{.level = 9,
+                                    .nextScene = "Photoshoot",
+                                    .toolbar = false,
+                                    .touchLogOffset = {-300, -300},
+                                    .pictures = stagePictures};
+
 }  // namespace
 
-PhotoShoot1::PhotoShoot1()
-    : ActivityFrame({.level = 9, .nextScene = "", .toolbar = false, .touchLogOffset = {-300, -300}}) {}
+ENG_REGISTER_SCENE(PhotoShoot1, ActivityFrame::facts(kValues));
+
+PhotoShoot1::PhotoShoot1() : ActivityFrame(kValues) {}
 
 bool PhotoShoot1::setUpScene() {
     const float w = designWidth(), h = designHeight();

@@ -13,10 +13,8 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/registry.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
-
-ENG_REGISTER_SCENE(Photoshoot);
 
 namespace {
 
@@ -47,9 +45,22 @@ eng::ActionRef spinIn(float toScale) {
 
 bool hits(const eng::Sprite* s, eng::Vec2 p) { return s->boundingBox().containsPoint(p); }
 
+std::vector<std::string> cameraPictures() {
+    return {"PSV_Focus.png", "PSV_BlackPart.png", "PSV_CameraWithStand.png", "PSV_Camera_button.png",
+            "PSV_Zoom_scrolling_01.png", "PSV_Zoom_scrolling_02.png", "PSV_Zoom_scrolling_03.png",
+            "PSV_whiteMaskPart.png", "PV_bg_1.png", "PSV_Frame.png", "setting_Close.png", "setting_Share.png",
+            "setting_Save.png", "setting_Menu.png", "setting_Back.png", photo::backdropPicture(BackgroundCount)};
+}
+
+// No level of its own (the stage's); no toolbar: its buttons lead back to the stage and the map.
+const ActivityFrame::Values kValues{
+    .level = 0, .nextScene = "PhotoShoot1", .toolbar = false, .listenerDelay = 1.0f, .pictures = cameraPictures};
+
 }  // namespace
 
-Photoshoot::Photoshoot() : ActivityFrame({.level = 0, .nextScene = "", .toolbar = false, .listenerDelay = 1.0f}) {}
+ENG_REGISTER_SCENE(Photoshoot, ActivityFrame::facts(kValues));
+
+Photoshoot::Photoshoot() : ActivityFrame(kValues) {}
 
 bool Photoshoot::setUpScene() {
     const float w = designWidth(), h = designHeight(), cx = w / 2;

@@ -1,5 +1,6 @@
 #include "engine/base/registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,8 +8,12 @@
 
 namespace eng {
 namespace {
-std::map<std::string, SceneFactory>& scenes() {
-    static auto* m = new std::map<std::string, SceneFactory>;
+struct SceneEntry {
+    SceneFactory factory;
+    SceneFacts facts;
+};
+std::map<std::string, SceneEntry>& scenes() {
+    static auto* m = new std::map<std::string, SceneEntry>;
     return *m;
 }
 
@@ -53,20 +58,40 @@ std::string formatNumber(double d) {
 }
 }  // namespace
 
-void SceneRegistry::add(const std::string& name, SceneFactory factory) { scenes()[name] = std::move(factory); }
+void SceneRegistry::add(const std::string& name, SceneFactory factory, SceneFacts facts) {
+    scenes()[name] = {std::move(factory), std::move(facts)};
+}
 
 std::shared_ptr<Scene> SceneRegistry::create(const std::string& name) {
     auto it = scenes().find(name);
     if (it == scenes().end()) return nullptr;
-    return it->second();
+    return it->second.factory();
 }
 
 bool SceneRegistry::has(const std::string& name) { return scenes().count(name) != 0; }
 
 std::vector<std::string> SceneRegistry::names() {
     std::vector<std::string> out;
-    for (const auto& [name, f] : scenes()) out.push_back(name);
+    for (const auto& [name, entry] : scenes()) out.push_back(name);
     return out;
+}
+
+const SceneFacts* SceneRegistry::facts(const std::string& name) {
+    auto it = scenes().find(name);
+    return it == scenes().end() ? nullptr : &it->second.facts;
+}
+
+std::string SceneRegistry::sceneOfLevel(int level) {
+    if (level < 1) return "";
+    for (const auto& [name, entry] : scenes())
+        if (entry.facts.level == level) return name;
+    return "";
+}
+
+int SceneRegistry::levelCount() {
+    int highest = 0;
+    for (const auto& [name, entry] : scenes()) highest = std::max(highest, entry.facts.level);
+    return highest;
 }
 
 void StateRegistry::addInt(const std::string& name, int32_t* value, int count) {

@@ -1,11 +1,19 @@
 # Copies the page's static files into OUT and writes the service worker, whose cache name is a
 # hash of everything it caches: a new build is a new cache, and the old one is dropped.
-#   cmake -DPAGE_SRC=DIR -DOUT=DIR -DSCRIPTS="a.txt;b.txt" -DEXTRA="made.png;..." -P page.cmake
-# (EXTRA: files already made in OUT that the worker caches too)
+#   cmake -DPAGE_SRC=DIR -DOUT=DIR -DSCRIPTS="a.txt;b.txt" -DCOPY="x.js;..." -DEXTRA="made.png;..."
+#         -P page.cmake
+# (COPY: files from elsewhere in the tree served beside the page; EXTRA: files already made in
+# OUT that the worker caches too)
 file(GLOB statics RELATIVE ${PAGE_SRC} ${PAGE_SRC}/*)
 list(REMOVE_ITEM statics sw.js.in)
 foreach(f ${statics})
     file(COPY_FILE ${PAGE_SRC}/${f} ${OUT}/${f} ONLY_IF_DIFFERENT)
+endforeach()
+set(copied "")
+foreach(f ${COPY})
+    get_filename_component(name ${f} NAME)
+    file(COPY_FILE ${f} ${OUT}/${name} ONLY_IF_DIFFERENT)
+    list(APPEND copied ${name})
 endforeach()
 file(MAKE_DIRECTORY ${OUT}/scripts)
 foreach(s ${SCRIPTS})
@@ -14,7 +22,7 @@ foreach(s ${SCRIPTS})
 endforeach()
 
 set(cached ./ index.html mandapora.js mandapora.wasm mandapora.data mandapora-decoder.js mandapora-decoder.wasm
-    ${statics} ${EXTRA})
+    ${statics} ${copied} ${EXTRA})
 list(REMOVE_ITEM cached index.html)
 list(PREPEND cached index.html)
 list(REMOVE_DUPLICATES cached)

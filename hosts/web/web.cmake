@@ -54,6 +54,13 @@ add_library(mandapora_web_lib STATIC ${MP_LIB_SOURCES})
 target_include_directories(mandapora_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(mandapora_web_lib SYSTEM PRIVATE ${MP_JNI_INCLUDE} ${MP_STB_INCLUDE})
 target_compile_options(mandapora_web_lib PRIVATE ${MP_WARNINGS})
+# Each web backend's JS library (emcc's --js-library) lies beside the C++ that calls it, named
+# *_library.js, and goes to the link of whatever links the engine. SHELL: keeps each flag with
+# its file (repeated flags would be folded).
+file(GLOB_RECURSE MP_ENGINE_JS_LIBRARIES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*_library.js)
+foreach(lib ${MP_ENGINE_JS_LIBRARIES})
+    target_link_options(mandapora_web_lib INTERFACE "SHELL:--js-library ${lib}")
+endforeach()
 
 # The host: the web loop and events, plus the shared host code and the headless script driver.
 file(GLOB MP_WEB_HOST_SOURCES CONFIGURE_DEPENDS
@@ -82,15 +89,20 @@ target_link_options(mandapora PRIVATE
     -sEXIT_RUNTIME=0
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
-    --js-library ${MP_WEB_DIR}/web_library.js
+    # The host's own calls to the page; the engine brings its backends' libraries.
+    --js-library ${MP_WEB_DIR}/page_library.js
     --preload-file ${MP_ASSET_DIR}@/assets
     # SHELL: keeps the two --exclude-file from being folded into one.
-    "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*")
-set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS ${MP_WEB_DIR}/web_library.js ${MP_ASSET_FILES})
+    "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*" "SHELL:--exclude-file */mandapora.svg")
+set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS
+    ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_ASSET_FILES})
 
-# The picture decoder's worker: the game's PNG decoder as a module of its own.
+# The picture decoder's worker: the game's PNG decoder as a module of its own, and the script
+# the page starts it with (beside the engine's side of it).
+set(MP_WEB_WORKER_SCRIPT ${CMAKE_SOURCE_DIR}/engine/render/web/decoder-worker.js)
 add_executable(mandapora-decoder
-    ${CMAKE_SOURCE_DIR}/hosts/web/decoder_worker.cpp ${CMAKE_SOURCE_DIR}/engine/render/image.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/web/decoder_worker.cpp ${CMAKE_SOURCE_DIR}/engine/render/picture_work.cpp
+    ${CMAKE_SOURCE_DIR}/engine/render/image.cpp
     ${CMAKE_SOURCE_DIR}/engine/render/png/stb_codec.cpp ${CMAKE_SOURCE_DIR}/engine/render/png/fast_zlib.cpp
     ${CMAKE_SOURCE_DIR}/engine/base/files.cpp ${CMAKE_SOURCE_DIR}/engine/base/log.cpp)
 target_include_directories(mandapora-decoder PRIVATE ${CMAKE_SOURCE_DIR})
@@ -99,10 +111,11 @@ target_compile_options(mandapora-decoder PRIVATE ${MP_WARNINGS})
 set_target_properties(mandapora-decoder PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MP_WEB_OUT})
 target_link_options(mandapora-decoder PRIVATE
     -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 --no-entry
-    "-sEXPORTED_FUNCTIONS=['_mp_worker_decode','_mp_worker_encode','_malloc','_free']")
+    "-sEXPORTED_FUNCTIONS=['_mp_worker_run','_malloc','_free']")
 
 # The game's own icons (the asset generator draws them for the desktop too).
-set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)
+set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-192.png mandapora-icon-256.png mandapora-icon-512.png
+                 mandapora-icon-maskable-192.png mandapora-icon-maskable-512.png)
 list(TRANSFORM MP_WEB_ICONS PREPEND ${MP_WEB_OUT}/ OUTPUT_VARIABLE MP_WEB_ICON_FILES)
 foreach(icon ${MP_WEB_ICONS})
     add_custom_command(
@@ -118,8 +131,10 @@ file(GLOB MP_WEB_STATIC CONFIGURE_DEPENDS ${MP_WEB_DIR}/page/*)
 add_custom_command(
     OUTPUT ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp
     COMMAND ${CMAKE_COMMAND} -DPAGE_SRC=${MP_WEB_DIR}/page -DOUT=${MP_WEB_OUT}
-            "-DSCRIPTS=${MP_SCRIPTS}" "-DEXTRA=${MP_WEB_ICONS}" -P ${MP_WEB_DIR}/page.cmake
-    DEPENDS mandapora mandapora-decoder ${MP_WEB_STATIC} ${MP_SCRIPTS} ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES}
+            "-DSCRIPTS=${MP_SCRIPTS}" "-DCOPY=${MP_WEB_WORKER_SCRIPT}" "-DEXTRA=${MP_WEB_ICONS}"
+            -P ${MP_WEB_DIR}/page.cmake
+    DEPENDS mandapora mandapora-decoder ${MP_WEB_STATIC} ${MP_WEB_WORKER_SCRIPT} ${MP_SCRIPTS}
+            ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES}
     COMMENT "The page's static files and service worker"
     VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp)

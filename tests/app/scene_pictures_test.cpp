@@ -1,5 +1,6 @@
-// The table of pictures each scene shows at first must stay true to the scenes: a picture a scene
-// loads that the table lacks is decoded on the engine thread in the frame it is needed.
+// What each scene states where it registers must stay true to the scene: a picture a scene loads
+// that its list lacks is decoded on the engine thread in the frame it is needed, and a scene that
+// states no pictures, a level twice or a successor that does not exist is a mistake in its record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +8,15 @@
 #include "app/game_state.h"
 #include "app/scene_pictures.h"
 #include "engine/base/files.h"
-#include "engine/render/texture.h"
+#include "engine/base/registry.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
+
+// The game's own scenes: those registered as the library loaded, before any test adds a probe.
+const std::vector<std::string> kGameScenes = eng::SceneRegistry::names();
 
 class ScenePictures : public GameFixture {
 protected:
@@ -33,18 +38,41 @@ TEST_F(ScenePictures, EverySceneLoadsOnlyWhatTheTableListsAndTheTableNamesRealFi
     DressUpItem[1] = 3;
     cakeItem[2] = 2;
     WhichRing[1][2] = 3;
-    for (const char* cls : {"MainScreen", "LevelScreen", "BoyBeardSalon", "HairDesign", "girl_dressup", "boy_dressup",
-                            "RingDecoration", "cakeDecoration", "tilakJal", "RingCeremony", "PhotoShoot1"}) {
+    for (const std::string& cls : kGameScenes) {
+        // The splash gives way to the title screen before the wait is over.
+        if (cls == "SplashScreen") continue;
         SCOPED_TRACE(cls);
         const auto listed = scenePictures(cls);
         for (const auto& name : listed) EXPECT_TRUE(eng::Files::exists(eng::Files::assetPath(name))) << name;
         // The salon and the dress-up levels start over from their own first pictures.
-        if (std::string(cls) == "BoyBeardSalon") WhichBeard = 0;
+        if (cls == "BoyBeardSalon") WhichBeard = 0;
         for (const auto& name : loadedBy(cls)) {
             // What a scene asks for ahead itself (a dress-up's next pictures) is not its build.
             if (eng::TextureCache::shared().isWanted(name)) continue;
             EXPECT_TRUE(std::find(listed.begin(), listed.end(), name) != listed.end()) << name << " is not listed";
         }
+    }
+}
+
+TEST_F(ScenePictures, EveryRegisteredSceneStatesPicturesThatExistAndScenesThatDo) {
+    ASSERT_NE(std::find(kGameScenes.begin(), kGameScenes.end(), "SplashScreen"), kGameScenes.end());
+    for (const auto& cls : kGameScenes) {
+        SCOPED_TRACE(cls);
+        const auto listed = scenePictures(cls);
+        EXPECT_FALSE(listed.empty()) << cls << " states no pictures";
+        for (const auto& name : listed) EXPECT_TRUE(eng::Files::exists(eng::Files::assetPath(name))) << name;
+        for (const auto& next : scenesAfter(cls)) EXPECT_TRUE(eng::SceneRegistry::has(next)) << next;
+    }
+}
+
+TEST_F(ScenePictures, EachLevelFromOneToTheCountHasExactlyOneScene) {
+    const int levels = eng::SceneRegistry::levelCount();
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
+        const auto stating = std::count_if(kGameScenes.begin(), kGameScenes.end(), [level](const std::string& cls) {
+            return eng::SceneRegistry::facts(cls)->level == level;
+        });
+        EXPECT_EQ(stating, 1) << "level " << level;
     }
 }
 

@@ -160,8 +160,11 @@ INSTANTIATE_TEST_SUITE_P(ThirtyPoints, MapTap,
                                            TapCase{{0, 400}, {0, 0}, false}));   // began off the buttons
 
 TEST_F(Map, EveryLevelButtonOpensItsActivity) {
+    const char* const kLevels[] = {"BoyBeardSalon",  "HairDesign", "girl_dressup", "boy_dressup", "RingDecoration",
+                                   "cakeDecoration", "tilakJal",   "RingCeremony", "PhotoShoot1"};
     for (int level = 1; level <= 9; ++level) {
-        std::string scene = LevelScreen::levelScene(level);
+        const std::string scene = kLevels[level - 1];
+        EXPECT_EQ(eng::SceneRegistry::sceneOfLevel(level), scene);
         ensureRegistered(scene);
         openMap(level);
         tapNode("levelButtons[" + std::to_string(level) + "]");
@@ -207,14 +210,15 @@ TEST_F(Map, PagesStopAtBothEnds) {
     wait(0.35f);
     EXPECT_EQ(pages->currentPage, 1);
 
-    openMap(9);
+    const int last = eng::SceneRegistry::levelCount();
+    openMap(last);
     pages = map()->scrollLayer.get();
     touchDown({700, 300});
     touchMove({100, 300});
-    EXPECT_NEAR(pages->x(), -8 * 768, 1e-3);
+    EXPECT_NEAR(pages->x(), -(last - 1) * 768, 1e-3);
     touchUp({100, 300});
     wait(0.35f);
-    EXPECT_EQ(pages->currentPage, 9);
+    EXPECT_EQ(pages->currentPage, last);
 }
 
 TEST_F(Map, SwipeTurnsThePageAndTheMapKeepsItsListeners) {

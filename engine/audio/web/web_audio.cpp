@@ -17,6 +17,7 @@ int mp_audio_play_effect(uint32_t id, const char* path, const char* name, int lo
 void mp_audio_stop_effect(uint32_t id);
 void mp_audio_stop_all_effects();
 int mp_audio_effect_playing(uint32_t id);
+void mp_audio_set_hidden(int hidden);
 }
 
 namespace eng {
@@ -78,5 +79,7 @@ std::unique_ptr<Audio> createWebAudio() {
     if (!mp_audio_init()) return nullptr;
     return std::make_unique<WebAudio>();
 }
+
+void setWebAudioHidden(bool hidden) { mp_audio_set_hidden(hidden ? 1 : 0); }
 
 }  // namespace eng

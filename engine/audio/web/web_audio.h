@@ -1,5 +1,5 @@
 #pragma once
-// The web build's sound: Web Audio through the page (hosts/web/web_library.js), which decodes the
+// The web build's sound: Web Audio through the page (audio_library.js), which decodes the
 // MP3s itself. Music and looping effects wait for the first touch if the browser locks sound;
 // a one-shot effect that nobody could hear (silenced, or sound still locked) is not started and
 // counts as finished. Null when the browser has no Web Audio.
@@ -10,5 +10,9 @@
 namespace eng {
 
 std::unique_ptr<Audio> createWebAudio();
+
+// The page hidden or shown: the browser's audio context is suspended or resumed with it (the game
+// has already silenced its volumes).
+void setWebAudioHidden(bool hidden);
 
 }  // namespace eng

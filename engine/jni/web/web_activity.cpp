@@ -10,9 +10,9 @@
 #include "engine/jni/desktop/desktop_activity.h"
 
 extern "C" {
-void mp_page_download(const uint8_t* data, int size, const char* name);
-int mp_page_share(const uint8_t* data, int size, const char* name);
-int mp_page_open_tab(const char* url);
+void mp_activity_download(const uint8_t* data, int size, const char* name);
+int mp_activity_share(const uint8_t* data, int size, const char* name);
+int mp_activity_open_tab(const char* url);
 }
 
 namespace eng::jni {
@@ -20,7 +20,7 @@ namespace eng::jni {
 namespace {
 
 bool openTab(const std::string& url) {
-    if (mp_page_open_tab(url.c_str())) return true;
+    if (mp_activity_open_tab(url.c_str())) return true;
     log("AppActivity: the browser did not open a tab for %s", url.c_str());
     return false;
 }
@@ -33,11 +33,11 @@ void handOver(const SavedPicture& picture) {
         return;
     }
     const std::string name = picture.path.substr(picture.folder.size());
-    if (picture.toShare && mp_page_share(bytes.data(), int(bytes.size()), name.c_str())) {
+    if (picture.toShare && mp_activity_share(bytes.data(), int(bytes.size()), name.c_str())) {
         log("AppActivity: offered to the share sheet as %s", name.c_str());
         return;
     }
-    mp_page_download(bytes.data(), int(bytes.size()), name.c_str());
+    mp_activity_download(bytes.data(), int(bytes.size()), name.c_str());
     log("AppActivity: downloaded as %s", name.c_str());
 }
 

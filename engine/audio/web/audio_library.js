@@ -1,0 +1,165 @@
+// Web Audio for engine/audio/web/web_audio.cpp: the browser decodes the MP3s (once each, then
+// kept), music and effects go through a gain each, and the test hooks hear what started
+// (window.mandaporaTest.soundsStarted). Passed to emcc with the engine (hosts/web/web.cmake).
+mergeInto(LibraryManager.library, {
+  // One context for the page. Browsers keep it suspended until the first touch; music and
+  // looping effects started before then sound from that touch on, one-shots are not started.
+  $MPAudio: {
+    ctx: null,
+    musicGain: null,
+    fxGain: null,
+    fxVolume: 1,
+    buffers: {},      // file name -> AudioBuffer
+    waiting: {},      // file name -> callbacks waiting for its decode
+    broken: {},       // file name -> true once it failed to decode (logged once)
+    effects: {},      // id -> {source, stopped}
+    music: null,      // {name, source}
+    init: function () {
+      if (MPAudio.ctx) return true;
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) {
+        console.error('Audio: this browser has no Web Audio; the game is silent');
+        return false;
+      }
+      MPAudio.ctx = new Ctx();
+      MPAudio.musicGain = MPAudio.ctx.createGain();
+      MPAudio.fxGain = MPAudio.ctx.createGain();
+      MPAudio.musicGain.connect(MPAudio.ctx.destination);
+      MPAudio.fxGain.connect(MPAudio.ctx.destination);
+      var unlock = function () {
+        if (MPAudio.ctx.state === 'suspended' && !MPAudio.hidden) MPAudio.ctx.resume();
+      };
+      ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (t) {
+        window.addEventListener(t, unlock, {capture: true, passive: true});
+      });
+      return true;
+    },
+    started: function (name) {
+      if (window.mandaporaTest) window.mandaporaTest.soundsStarted.push(name);
+    },
+    // Decodes a file of the page's file system once; cb(buffer) when ready.
+    withBuffer: function (path, name, cb) {
+      if (MPAudio.buffers[name]) return cb(MPAudio.buffers[name]);
+      if (MPAudio.broken[name]) return;
+      if (MPAudio.waiting[name]) return MPAudio.waiting[name].push(cb);
+      var bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (e) {
+        MPAudio.broken[name] = true;
+        console.error('Audio: cannot load sound ' + name + ': cannot be read');
+        return;
+      }
+      MPAudio.waiting[name] = [cb];
+      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      MPAudio.ctx.decodeAudioData(copy, function (buffer) {
+        MPAudio.buffers[name] = buffer;
+        var list = MPAudio.waiting[name];
+        delete MPAudio.waiting[name];
+        list.forEach(function (f) { f(buffer); });
+      }, function () {
+        delete MPAudio.waiting[name];
+        MPAudio.broken[name] = true;
+        console.error('Audio: cannot load sound ' + name + ': the browser cannot decode it');
+      });
+    },
+  },
+
+  mp_audio_init__deps: ['$MPAudio'],
+  mp_audio_init: function () { return MPAudio.init() ? 1 : 0; },
+
+  mp_audio_play_music__deps: ['$MPAudio', 'mp_audio_stop_music'],
+  mp_audio_play_music: function (pathPtr, namePtr, loop) {
+    if (!MPAudio.ctx) return;
+    var path = UTF8ToString(pathPtr), name = UTF8ToString(namePtr);
+    _mp_audio_stop_music();
+    var music = MPAudio.music = {name: name, source: null};
+    MPAudio.withBuffer(path, name, function (buffer) {
+      if (MPAudio.music !== music) return;
+      var s = MPAudio.ctx.createBufferSource();
+      s.buffer = buffer;
+      s.loop = !!loop;
+      s.connect(MPAudio.musicGain);
+      s.start();
+      music.source = s;
+      MPAudio.started(name);
+    });
+  },
+
+  mp_audio_stop_music__deps: ['$MPAudio'],
+  mp_audio_stop_music: function () {
+    if (MPAudio.music && MPAudio.music.source) MPAudio.music.source.stop();
+    MPAudio.music = null;
+  },
+
+  mp_audio_set_music_volume__deps: ['$MPAudio'],
+  mp_audio_set_music_volume: function (v) {
+    if (MPAudio.musicGain) MPAudio.musicGain.gain.value = v;
+  },
+
+  mp_audio_set_effects_volume__deps: ['$MPAudio'],
+  mp_audio_set_effects_volume: function (v) {
+    MPAudio.fxVolume = v;
+    if (MPAudio.fxGain) MPAudio.fxGain.gain.value = v;
+  },
+
+  // Returns 1 when the effect will sound, 0 when it is not started: a one-shot that nobody could
+  // hear (effects silenced by the sound switch or the background, or sound still locked).
+  mp_audio_play_effect__deps: ['$MPAudio'],
+  mp_audio_play_effect: function (id, pathPtr, namePtr, loop, pitch, pan, gain) {
+    if (!MPAudio.ctx) return 0;
+    if (!loop && (MPAudio.fxVolume < 1e-6 || MPAudio.ctx.state !== 'running')) return 0;
+    var path = UTF8ToString(pathPtr), name = UTF8ToString(namePtr);
+    var fx = MPAudio.effects[id] = {source: null, stopped: false};
+    MPAudio.withBuffer(path, name, function (buffer) {
+      if (fx.stopped) return;
+      var ctx = MPAudio.ctx;
+      var s = ctx.createBufferSource();
+      s.buffer = buffer;
+      s.loop = !!loop;
+      s.playbackRate.value = pitch > 0 ? pitch : 1;
+      var g = ctx.createGain();
+      g.gain.value = gain;
+      var out = g;
+      if (pan !== 0 && ctx.createStereoPanner) {
+        var p = ctx.createStereoPanner();
+        p.pan.value = Math.max(-1, Math.min(1, pan));
+        g.connect(p);
+        out = p;
+      }
+      s.connect(g);
+      out.connect(MPAudio.fxGain);
+      s.onended = function () { if (MPAudio.effects[id] === fx) delete MPAudio.effects[id]; };
+      s.start();
+      fx.source = s;
+      MPAudio.started(name);
+    });
+    return 1;
+  },
+
+  mp_audio_stop_effect__deps: ['$MPAudio'],
+  mp_audio_stop_effect: function (id) {
+    var fx = MPAudio.effects[id];
+    if (!fx) return;
+    fx.stopped = true;
+    if (fx.source) fx.source.stop();
+    delete MPAudio.effects[id];
+  },
+
+  mp_audio_stop_all_effects__deps: ['$MPAudio', 'mp_audio_stop_effect'],
+  mp_audio_stop_all_effects: function () {
+    Object.keys(MPAudio.effects).forEach(function (id) { _mp_audio_stop_effect(+id); });
+  },
+
+  mp_audio_effect_playing__deps: ['$MPAudio'],
+  mp_audio_effect_playing: function (id) { return MPAudio.effects[id] ? 1 : 0; },
+
+  // The page hidden: the context stops too (the game has already silenced it).
+  mp_audio_set_hidden__deps: ['$MPAudio'],
+  mp_audio_set_hidden: function (hidden) {
+    MPAudio.hidden = !!hidden;
+    if (!MPAudio.ctx) return;
+    if (hidden) MPAudio.ctx.suspend();
+    else MPAudio.ctx.resume();
+  },
+});
