@@ -5,7 +5,6 @@
 
 #include "activities/photo/Photoshoot.h"
 #include "activities/photo/photo_common.h"
-#include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/input/input.h"
 #include "engine/render/canvas.h"
@@ -13,7 +12,7 @@
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "tests/render/pixel_support.h"
-#include "tests/support/game_fixture.h"
+#include "tests/support/gl_game_fixture.h"
 
 namespace {
 
@@ -22,14 +21,11 @@ using eng::Vec2;
 // Pixels that differ at all, and the largest difference.
 pixels::Difference compare(const eng::Image& a, const eng::Image& b) { return pixels::compare(a, b, 0); }
 
-class CameraPixels : public GameFixture {
+class CameraPixels : public GLGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        gl = pixels::sharedGL();
-        ASSERT_NE(gl, nullptr) << pixels::noGL();
-        launch(192, 256);
-        eng::Stage::shared().setRenderer(gl);
+        GLGameFixture::SetUp();
+        if (HasFatalFailure()) return;
         go("PhotoShoot1");
         wait(2.1f);
         tapNode("cameraViewButton");
@@ -86,7 +82,6 @@ protected:
         EXPECT_EQ(d.pixels, 0) << when << ": largest difference " << d.largest;
     }
 
-    eng::Renderer* gl = nullptr;
     Photoshoot* cam = nullptr;
 };
 
@@ -100,10 +95,7 @@ TEST_F(CameraPixels, TheDisplayDrawnIntoItsKeptCanvasesShowsWhatNewCanvasesWould
     expectDisplayAsFresh("back a little");
 
     // Lost while zoomed: the kept canvases come back and are drawn into again.
-    eng::Stage::shared().input().cancelActiveTouch();
-    eng::Application::instance()->applicationDidEnterBackground();
-    gl->loseContext();
-    eng::Application::instance()->applicationWillEnterForeground();
+    loseContextInBackground();
     step();
     expectDisplayAsFresh("after a lost context");
     turnWheel(8, 16, 5);
