@@ -23,7 +23,7 @@ public:
     void cameraClick();
 
     static constexpr int kPreviewTag = 123456;
-    // What the camera's display shows (null while the view is closed).
+    // What the camera's display shows (null until the view first opens).
     eng::Canvas* previewCanvas() const { return previewCanvas_.get(); }
     // Times the miniature was drawn.
     int previewDraws() const { return previewDraws_; }
