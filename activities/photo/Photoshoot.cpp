@@ -1,5 +1,6 @@
 #include "activities/photo/Photoshoot.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,13 @@ void Photoshoot::leaveByBackKey() {
     photo::replaceWith("PhotoShoot1");
 }
 
+// The backdrop is worked out from the couple's scale, not stepped on its own: stepped, it drifted
+// from the couple and, on the way back from the cap, shrank below 1.0 and left black margins
+// round the view and the photo.
+float Photoshoot::backdropScaleFor(float coupleScale) {
+    return std::max(1.0f, 1.0f + 0.25f * (coupleScale - 1.0f));
+}
+
 void Photoshoot::zoomStep() {
     // A click at most every 0.2 s, timed by a wait on the backdrop.
     if (background->numberOfRunningActions() == 0) {
@@ -270,10 +278,8 @@ void Photoshoot::zoomStep() {
     zoomWheel->setTag(frame);
     zoomWheel->setPicture("PSV_Zoom_scrolling_0" + std::to_string(frame) + ".png");
 
-    float b = background->scaleX();
     float c = characterLayer->scaleX();
     eng::Vec2 at = characterLayer->position();
-    b += up ? 0.005f : -0.005f;
     c += up ? 0.01f : -0.01f;
     at.y += up ? -3.5f : 3.5f;
     if (c < 1) {
@@ -285,7 +291,7 @@ void Photoshoot::zoomStep() {
         characterLayer->setScale(2.0f);
         characterLayer->setPosition(0, -350);
     } else {
-        background->setScale(b);
+        background->setScale(backdropScaleFor(c));
         characterLayer->setScale(c);
         characterLayer->setPosition(at);
     }

@@ -23,6 +23,8 @@ public:
     void cameraClick();
 
     static constexpr int kPreviewTag = 123456;
+    // The backdrop's zoom for the couple's: 1.0 at 1.0 up to 1.25 at 2.0, never below 1.0.
+    static float backdropScaleFor(float coupleScale);
     // What the camera's display shows (null until the view first opens).
     eng::Canvas* previewCanvas() const { return previewCanvas_.get(); }
     // Times the miniature was drawn.

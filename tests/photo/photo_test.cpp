@@ -136,13 +136,44 @@ TEST_F(PhotoTest, ZoomHoldsAtItsLimitsAndClicksAtMostEveryFifthOfASecond) {
     EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.0f);
 }
 
-// Each move on the wheel is one step: the couple by 0.01 and 3.5 points down, the backdrop by
-// half as much, capped at the top and put back at the bottom.
+TEST_F(PhotoTest, BackdropZoomFollowsTheCoupleUpAndDown) {
+    openCamera();
+    Photoshoot* cam = camera();
+    auto expectFollows = [&](const char* when) {
+        const float c = cam->characterLayer->scaleX();
+        EXPECT_NEAR(cam->background->scaleX(), 1.0f + 0.25f * (c - 1.0f), 1e-4) << when << ", couple at " << c;
+        EXPECT_GE(cam->background->scaleX(), 1.0f) << when;
+    };
+    struct Drag {
+        float dy;
+        int moves;
+    };
+    // Past the cap and almost all the way back, then in short drags both ways.
+    for (Drag d : {Drag{10.2f, 102}, Drag{-9.9f, 99}, Drag{3.0f, 30}, Drag{-4.0f, 40}, Drag{12.0f, 120},
+                   Drag{-0.5f, 5}, Drag{-20.0f, 200}}) {
+        const eng::Vec2 start = nodeCenter("zoomWheel");
+        touchDown(start);
+        float previous = cam->background->scaleX();
+        for (int i = 1; i <= d.moves; ++i) {
+            touchMove(start + eng::Vec2{0, d.dy * float(i) / float(d.moves)});
+            expectFollows("during a drag");
+            // Continuous: one step moves the backdrop by at most a quarter of a couple step.
+            EXPECT_LE(std::fabs(cam->background->scaleX() - previous), 0.0026f);
+            previous = cam->background->scaleX();
+        }
+        touchUp(start + eng::Vec2{0, d.dy});
+    }
+    expectFollows("at the end");
+    EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.0f);
+}
+
+// Each move on the wheel is one step: the couple by 0.01 and 3.5 points down, the backdrop
+// following it, capped at the top and put back at the bottom.
 TEST_F(PhotoTest, ZoomStepsTheCoupleAndTheBackdropMoveByMove) {
     openCamera();
     Photoshoot* cam = camera();
     struct Expected {
-        float couple, backdrop, y;
+        float couple, y;
     };
     const eng::Vec2 start = nodeCenter("zoomWheel");
     float dy = 0;
@@ -150,28 +181,28 @@ TEST_F(PhotoTest, ZoomStepsTheCoupleAndTheBackdropMoveByMove) {
         dy += by;
         touchMove(start + eng::Vec2{0, dy});
         EXPECT_NEAR(cam->characterLayer->scaleX(), want.couple, 1e-4) << when;
-        EXPECT_NEAR(cam->background->scaleX(), want.backdrop, 1e-4) << when;
+        EXPECT_NEAR(cam->background->scaleX(), std::max(1.0f, 1 + 0.25f * (want.couple - 1)), 1e-4) << when;
         EXPECT_NEAR(cam->characterLayer->y(), want.y, 1e-3) << when;
         EXPECT_EQ(cam->characterLayer->x(), 0) << when;
     };
     touchDown(start);
-    for (int k = 1; k <= 99; ++k) move(0.05f, {1 + 0.01f * k, 1 + 0.005f * k, -3.5f * k}, "up");
+    for (int k = 1; k <= 99; ++k) move(0.05f, {1 + 0.01f * k, -3.5f * k}, "up");
     // The hundredth step lands on 2.0 give or take a rounding; past it the zoom is held at 2.0 and
     // 1.25, however far the finger goes on.
     dy += 0.05f;
     touchMove(start + eng::Vec2{0, dy});
-    for (int k = 0; k < 3; ++k) move(0.05f, {2.0f, 1.25f, -350}, "past the top");
-    // Down again from the cap: the backdrop steps from 1.25, not from where it was on the way up.
-    for (int k = 1; k <= 60; ++k) move(-0.05f, {2 - 0.01f * k, 1.25f - 0.005f * k, -350 + 3.5f * k}, "down");
+    for (int k = 0; k < 3; ++k) move(0.05f, {2.0f, -350}, "past the top");
+    // Down again from the cap.
+    for (int k = 1; k <= 60; ++k) move(-0.05f, {2 - 0.01f * k, -350 + 3.5f * k}, "down");
     // Up and down within one drag.
-    move(0.05f, {1.41f, 0.955f, -143.5f}, "up once");
-    move(-0.05f, {1.40f, 0.95f, -140}, "down once");
-    for (int k = 1; k <= 39; ++k) move(-0.05f, {1.4f - 0.01f * k, 0.95f - 0.005f * k, -140 + 3.5f * k}, "on down");
+    move(0.05f, {1.41f, -143.5f}, "up once");
+    move(-0.05f, {1.40f, -140}, "down once");
+    for (int k = 1; k <= 39; ++k) move(-0.05f, {1.4f - 0.01f * k, -140 + 3.5f * k}, "on down");
     // Down to 1.0 (give or take a rounding), then past it: all back to 1.0, the couple at (0, 0).
     dy -= 0.05f;
     touchMove(start + eng::Vec2{0, dy});
-    move(-0.05f, {1, 1, 0}, "past the bottom");
-    move(-0.05f, {1, 1, 0}, "further down");
+    move(-0.05f, {1, 0}, "past the bottom");
+    move(-0.05f, {1, 0}, "further down");
     touchUp(start + eng::Vec2{0, dy});
 }
 
