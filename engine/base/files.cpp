@@ -14,12 +14,12 @@
 
 namespace eng {
 namespace {
-std::function<void()>& changeHook() {
-    static std::function<void()> hook;
+std::function<void(const std::string&)>& changeHook() {
+    static std::function<void(const std::string&)> hook;
     return hook;
 }
-void changed() {
-    if (changeHook()) changeHook()();
+void changed(const std::string& path) {
+    if (changeHook()) changeHook()(path);
 }
 std::string& writableDir() {
     static std::string d;
@@ -161,16 +161,16 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
     }
     // The new file is in place; a directory that will not sync only weakens the guarantee.
     if (!syncDirectoryOf(path)) log("files: wrote %s but could not sync its directory: %s", path.c_str(), std::strerror(errno));
-    changed();
+    changed(path);
     return true;
 }
 
 bool Files::remove(const std::string& path) {
     const bool ok = !path.empty() && std::remove(path.c_str()) == 0;
-    if (ok) changed();
+    if (ok) changed(path);
     return ok;
 }
 
-void Files::setChangeHook(std::function<void()> hook) { changeHook() = std::move(hook); }
+void Files::setChangeHook(std::function<void(const std::string& path)> hook) { changeHook() = std::move(hook); }
 
 }  // namespace eng

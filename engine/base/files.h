@@ -35,9 +35,9 @@ public:
     // False (and logged, naming the file that failed) when the directory is read-only or full.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
     static bool remove(const std::string& path);
-    // Runs after every file written or removed (the web page then copies the writable directory
-    // to the browser's storage).
-    static void setChangeHook(std::function<void()> hook);
+    // Runs after every file written or removed, with its path (the web page then writes that one
+    // file to the browser's storage, or removes it there).
+    static void setChangeHook(std::function<void(const std::string& path)> hook);
 };
 
 }  // namespace eng

@@ -30,6 +30,8 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 SEED = 1
 # A 3:5 window: the presentation frame fills it exactly, so design points map without bands.
 PHONE = (540, 900)
+# Where the tests' own scripts are served, inside the page's scripts/ folder.
+WEBTEST = "scripts/webtest"
 
 # Design points (768 x 1024, origin lower left) of the buttons the live tests press; the scenes
 # are squeezed to 0.8 about the window's middle row, which these already include.
@@ -54,7 +56,8 @@ def log(message):
 
 
 class Session:
-    """The page's server, the tests' scripts beside it under webtest/, and one browser."""
+    """The page's server, the tests' scripts among the page's own under scripts/webtest/ (script
+    mode runs nothing else), and one browser."""
 
     def __init__(self, root, size=PHONE):
         index = os.path.join(root, "index.html")
@@ -63,7 +66,7 @@ class Session:
         self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
         for name in os.listdir(os.path.join(HERE, "scripts")):
             shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
-        self.server = StaticServer(root, {"webtest": self._scripts})
+        self.server = StaticServer(root, {WEBTEST: self._scripts})
         try:
             self.browser = Browser(*size)
         except BaseException:
@@ -74,7 +77,7 @@ class Session:
     def add_script(self, name, text):
         with open(os.path.join(self._scripts, name), "w") as f:
             f.write(text)
-        return "webtest/" + name
+        return WEBTEST + "/" + name
 
     def url(self, script=None, hold=False):
         query = []
@@ -305,12 +308,11 @@ def page_box(b, top_left, bottom_right):
 
 
 def test_reload(args):
-    """The sound switch and the couple picture survive a reload (IndexedDB)."""
+    """The sound switch and the couple picture survive a reload made the moment the script
+    ends (the store's last writes still under way), whatever the page was doing."""
     with Session(args.root) as s:
-        run_script(s.browser, s.url(script="webtest/persist_set.txt"), args.timeout)
-        # The writes reach IndexedDB asynchronously; a person reloads no faster than this.
-        time.sleep(1.0)
-        run_script(s.browser, s.url(script="webtest/persist_check.txt"), args.timeout)
+        run_script(s.browser, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        run_script(s.browser, s.url(script=WEBTEST + "/persist_check.txt"), args.timeout)
 
 
 def salon_midway(s):
@@ -452,7 +454,7 @@ def bands_of(window, frame):
 
 def test_bands(args):
     """A window of other proportions shows the frame centred, and calm bands round it."""
-    script = "webtest/title_held.txt"
+    script = WEBTEST + "/title_held.txt"
     for window, frame in BAND_CASES:
         fw, fh = frame[2] - frame[0], frame[3] - frame[1]
         with Session(args.root, size=(fw, fh)) as s:
