@@ -20,6 +20,7 @@ import signal
 import sys
 import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, StaticServer, WebTestError  # noqa: E402
@@ -59,14 +60,14 @@ class Session:
     """The page's server, the tests' scripts among the page's own under scripts/webtest/ (script
     mode runs nothing else), and one browser."""
 
-    def __init__(self, root, size=PHONE):
+    def __init__(self, root, size=PHONE, headers=None):
         index = os.path.join(root, "index.html")
         if not os.path.isfile(index):
             raise WebTestError("%s not found: build the page first (bash tools/setup.sh web-build)" % index)
         self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
         for name in os.listdir(os.path.join(HERE, "scripts")):
             shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
-        self.server = StaticServer(root, {WEBTEST: self._scripts})
+        self.server = StaticServer(root, {WEBTEST: self._scripts}, headers)
         try:
             self.browser = Browser(*size)
         except BaseException:
@@ -601,6 +602,227 @@ def test_audio(args):
         require(late_starts == 0, "%d Web Audio sources started with the sound switch off" % late_starts)
 
 
+# The store's entries as the page's origin sees them: name -> its bytes as text (or a note of
+# what else the value is).
+READ_STORE = """new Promise((resolve, reject) => {
+    const open = indexedDB.open('mandapora');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const db = open.result, out = {};
+        if (!db.objectStoreNames.contains('files')) { db.close(); resolve(out); return; }
+        const tx = db.transaction('files', 'readonly');
+        const c = tx.objectStore('files').openCursor();
+        c.onsuccess = () => {
+            const e = c.result;
+            if (!e) return;
+            const v = e.value;
+            out[String(e.key)] = v instanceof Uint8Array ? new TextDecoder('latin1').decode(v) : '(' + typeof v + ')';
+            e.continue();
+        };
+        tx.oncomplete = () => { db.close(); resolve(out); };
+    };
+})"""
+
+
+def store_entries(b):
+    return b.evaluate(READ_STORE)
+
+
+def wait_store_idle(b, timeout=20):
+    """The page's store has written everything it was given (nothing under way or waiting)."""
+    return b.wait_for("(() => { const s = mandaporaTest.store(); return s && s.writing === 0 && s.waiting === 0; })()",
+                      timeout, lambda: "the store to finish writing (%r)" % (b.evaluate("mandaporaTest.store()"),))
+
+
+def notices(b):
+    return b.evaluate("Array.from(mandaporaTest.notices)")
+
+
+def test_storage_full(args):
+    """A store too small for the couple picture says so in the page's toast and the game goes
+    on; once space is there again the picture is written without another save, and a reload
+    finds it."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.page.send("Storage.overrideQuotaForOrigin", {"origin": s.server.origin(), "quotaSize": 20000})
+        run_script(b, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        b.wait_for("mandaporaTest.store().full", 20, lambda: "the store to find itself full (%r)"
+                   % (b.evaluate("mandaporaTest.store()"),))
+        full = notices(b)
+        log("store full: %r, toast %r" % (b.evaluate("mandaporaTest.store()"), full))
+        require(any("full" in n for n in full), "the toast did not say the storage is full: %r" % full)
+        require("saveImage.png" not in store_entries(b), "the couple picture is in a store too small for it")
+        frames = b.evaluate("mandaporaTest.frames")
+        b.wait_for("mandaporaTest.frames > %d" % (frames + 30), 10, "the game to go on with the store full")
+        # Space freed: the waiting files go through on their own.
+        b.page.send("Storage.overrideQuotaForOrigin", {"origin": s.server.origin()})
+        wait_store_idle(b, 90)
+        after = notices(b)
+        log("space again: toast %r" % after[len(full):])
+        require(any("saved again" in n for n in after[len(full):]), "no word that the data is saved again: %r" % after)
+        require(not b.evaluate("mandaporaTest.store().full"), "the store still says it is full")
+        run_script(b, s.url(script=WEBTEST + "/persist_check.txt"), args.timeout)
+
+
+def test_two_tabs(args):
+    """A second tab plays but writes nothing, and says the game is open elsewhere; when the
+    first closes it takes over, and its writes remove none of the first tab's files."""
+    with Session(args.root) as s:
+        first = s.browser
+        run_script(first, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        wait_store_idle(first)
+        kept = store_entries(first)
+        require("saveImage.png" in kept and "settings.txt" in kept, "the first tab stored %r" % sorted(kept))
+        second = first.new_tab()
+        sound_on = s.add_script("sound_on.txt", "expect file saveImage.png 768x1024\nexpect state Music = 0\n"
+                                "wait 4.2\ntapnode soundButton\nexpect state Music = 1\n")
+        run_script(second, s.url(script=sound_on), args.timeout)
+        state = second.evaluate("mandaporaTest.store()")
+        log("second tab: store %r, toast %r" % (state, notices(second)))
+        require(state["writer"] is False, "the second tab writes the store too: %r" % state)
+        require(any("another tab" in n for n in notices(second)), "the second tab did not say the game is open elsewhere")
+        require(store_entries(first) == kept, "the second tab's sound switch reached the store")
+        # The first tab goes; the second keeps what changes from now on, and only that.
+        first.page.send("Page.navigate", {"url": "about:blank"})
+        second.wait_for("mandaporaTest.store().writer", 20, "the second tab to take over the store")
+        # Reloaded, it reads what the first kept (the switch off) and turns the sound on.
+        run_script(second, s.url(script=s.add_script("takes_over.txt", "expect state Music = 0\nwait 4.2\n"
+                                                     "tapnode soundButton\nexpect state Music = 1\n")), args.timeout)
+        wait_store_idle(second)
+        now = store_entries(second)
+        require(now.get("saveImage.png") == kept["saveImage.png"], "the couple picture changed or went: %r" % sorted(now))
+        run_script(second, s.url(script=s.add_script("kept.txt", "expect file saveImage.png 768x1024\n"
+                                                     "expect state Music = 1\n")), args.timeout)
+
+
+# Pages without a store: no IndexedDB at all, and one that refuses to open (a private mode).
+NO_STORE_CASES = [
+    ("no indexedDB", "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"),
+    ("open refused", "IDBFactory.prototype.open = function () { throw new DOMException('no', 'InvalidStateError'); };"),
+]
+
+
+def test_no_store(args):
+    """Without a usable IndexedDB the page starts and plays, saying once that nothing is kept."""
+    for name, patch in NO_STORE_CASES:
+        with Session(args.root) as s:
+            b = s.browser
+            b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": patch})
+            run_script(b, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+            said = [n for n in notices(b)]
+            lines = [l for l in b.page.console if "nothing will be kept" in l]
+            log("%s: toast %r, log %r" % (name, said, lines))
+            require(len(said) == 1 and "keeps nothing" in said[0], "%s: the toast said %r" % (name, said))
+            require(len(lines) == 1, "%s: %d log lines say nothing is kept" % (name, len(lines)))
+            require(b.evaluate("mandaporaTest.store().kept") is False, "%s: the store thinks it keeps" % name)
+
+
+# Entries the page did not write as it writes them, put in the store before it loads.
+DAMAGE = r"""new Promise((resolve, reject) => {
+    const open = indexedDB.open('mandapora', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('files');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const db = open.result, tx = db.transaction('files', 'readwrite'), store = tx.objectStore('files');
+        const bytes = (t) => new TextEncoder().encode(t);
+        store.put({timestamp: 5, mode: 16877}, 'settings.txt');          // a folder where a file belongs
+        store.put(bytes('kept'), 'imageNameToSave.png');                  // a file of ours
+        store.put(42, 'saveImage.png');                                   // a number
+        store.put('noise', 'noise.txt');                                  // a string
+        store.put(bytes('x'), '../escape.txt');                           // a name that leaves the folder
+        store.put(bytes('x'), 7);                                         // a key that is no name
+        store.put(bytes('x'), 'sub/dir.txt');                             // a path
+        tx.oncomplete = () => { db.close(); resolve(true); };
+        tx.onerror = () => reject(tx.error);
+    };
+})"""
+
+
+def test_damaged_store(args):
+    """Damaged entries are dropped at start with one line, the rest is read, and the settings
+    can be saved again."""
+    with Session(args.root) as s:
+        b = s.browser
+        blank = s.add_script("blank.html", "<!doctype html><title>blank</title>")
+        b.navigate(s.server.url(blank))
+        b.evaluate(DAMAGE)
+        check = s.add_script("damaged.txt", "expect file imageNameToSave.png\nexpect nofile saveImage.png\n"
+                             "expect state Music = 1\nwait 4.2\ntapnode soundButton\nexpect state Music = 0\n")
+        run_script(b, s.url(script=check), args.timeout)
+        lines = [l for l in b.page.console if "damaged" in l and "dropped" in l]
+        log("dropped: %r" % lines)
+        require(len(lines) == 1 and "6 damaged entries" in lines[0], "not one line for six damaged entries: %r" % lines)
+        wait_store_idle(b)
+        left = store_entries(b)
+        require(sorted(left) == ["imageNameToSave.png", "settings.txt"], "the store holds %r" % sorted(left))
+        run_script(b, s.url(script=s.add_script("music_off.txt", "expect state Music = 0\n")), args.timeout)
+
+
+def page_status(b, url, timeout=30):
+    b.navigate(url)
+    wait_started(b, timeout)
+    return wait_script_end(b, timeout)[0]
+
+
+def test_crafted_links(args):
+    """Script mode runs only the page's own scripts, writes shots only into /tmp, and a wait of
+    a million seconds leaves the page answering every animation frame."""
+    with Session(args.root) as s:
+        b = s.browser
+        run_script(b, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        wait_store_idle(b)
+        settings = store_entries(b)["settings.txt"]
+        s.add_script("shot.txt", "shot /data/settings.txt\n")
+        refused = ["data:text/plain,shot%20/data/settings.txt", "http://localhost:%d/%s/shot.txt" % (s.server.port, WEBTEST),
+                   "index.html", "scripts/../index.html", "scripts/%2e%2e/index.html", "//example.org/scripts/x.txt"]
+        for address in refused:
+            status = page_status(b, s.server.url("index.html?script=" + urllib.parse.quote(address, safe="")))
+            said = [l for l in b.page.console if "runs only the scripts of this page" in l]
+            log("%s: %s, %r" % (address, status, said))
+            require(status == "script failed" and said, "the page ran or fetched %s (%s)" % (address, status))
+        status = page_status(b, s.url(script=WEBTEST + "/shot.txt"))
+        require(status == "script failed" and any("shots go only into /tmp/" in l for l in b.page.console),
+                "shot /data/settings.txt was not refused (%s)" % status)
+        wait_store_idle(b)
+        require(store_entries(b)["settings.txt"] == settings, "a script's shot wrote over the saved settings")
+        # A wait of a million seconds: the page keeps getting animation frames and answering.
+        b.navigate(s.url(script=s.add_script("long_wait.txt", "wait 1000000\n")))
+        wait_started(b)
+        start = b.evaluate("mandaporaTest.frames")
+        gaps = b.evaluate("""new Promise((resolve) => {
+            const times = [];
+            const tick = (t) => { times.push(t); if (times.length < 30) requestAnimationFrame(tick);
+                                  else resolve(times.slice(1).map((x, i) => x - times[i])); };
+            requestAnimationFrame(tick);
+        })""", timeout=20)
+        log("animation frames during wait 1000000: longest gap %.0f ms, %d frames stepped"
+            % (max(gaps), b.evaluate("mandaporaTest.frames") - start))
+        require(max(gaps) < 250, "an animation frame waited %.0f ms during the wait" % max(gaps))
+        require(b.evaluate("mandaporaTest.status") == "running", "the long wait ended")
+
+
+CSP = "script-src 'self' 'wasm-unsafe-eval'"
+WATCH_CSP = """window.__webtestCsp = [];
+document.addEventListener('securitypolicyviolation', (e) => __webtestCsp.push(e.violatedDirective + ' ' + e.blockedURI));"""
+
+
+def test_csp(args):
+    """Served with a strict script policy the page starts, plays live (its worker too) and
+    breaks no rule of the policy."""
+    with Session(args.root, headers={"Cache-Control": "no-store", "Content-Security-Policy": CSP}) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_CSP})
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_ENCODES})
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        tap(b, (708, 964))
+        wait_scene(b, "Photoshoot", 10)
+        b.wait_for("__webtestEncodes.answered === 1", 20, "the worker to encode the couple picture")
+        violations = b.evaluate("__webtestCsp")
+        log("policy violations: %r" % violations)
+        require(not violations, "the page broke its policy: %r" % violations)
+        require_no_exception(b.page.console)
+
+
 TESTS = {
     "touch": test_touch,
     "reload": test_reload,
@@ -609,6 +831,12 @@ TESTS = {
     "band-touch": test_band_touch,
     "audio": test_audio,
     "live-save": test_live_save,
+    "storage-full": test_storage_full,
+    "two-tabs": test_two_tabs,
+    "no-store": test_no_store,
+    "damaged-store": test_damaged_store,
+    "crafted-links": test_crafted_links,
+    "csp": test_csp,
 }
 
 
