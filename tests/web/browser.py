@@ -100,8 +100,10 @@ class StaticServer:
         self._mounts[""] = root
 
     def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+        if self._server:
+            self._server.shutdown()
+            self._server.server_close()
+            self._server = None
 
 
 # ----------------------------------------------------------------------------- DevTools

@@ -17,6 +17,7 @@ import base64
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -823,6 +824,73 @@ def test_csp(args):
         require_no_exception(b.page.console)
 
 
+def make_build(root, into, marker):
+    """A copy of the built page as a new build would be: its index.html marked, the service
+    worker written again by the build's own script (so its cache's name is the build's)."""
+    shutil.copytree(root, into)
+    source = os.path.join(into, ".page-src")
+    shutil.copytree(os.path.join(SOURCE_DIR, "hosts", "web", "page"), source)
+    index = os.path.join(source, "index.html")
+    with open(index) as f:
+        text = f.read()
+    with open(index, "w") as f:
+        f.write(text.replace("<title>", '<meta name="mandapora-build" content="%s">\n<title>' % marker, 1))
+    icons = ";".join(n for n in sorted(os.listdir(root)) if n.startswith("mandapora-icon-"))
+    done = subprocess.run(["cmake", "-DPAGE_SRC=" + source, "-DOUT=" + into, "-DSCRIPTS=",
+                           "-DCOPY=" + os.path.join(SOURCE_DIR, "engine", "render", "web", "decoder-worker.js"),
+                           "-DEXTRA=" + icons, "-P", os.path.join(SOURCE_DIR, "hosts", "web", "page.cmake")],
+                          capture_output=True, text=True)
+    require(done.returncode == 0, "page.cmake failed: %s" % done.stderr)
+    shutil.rmtree(source)
+
+
+CACHES = "caches.keys().then((k) => k.filter((n) => n.startsWith('mandapora-')))"
+BUILD = "(document.querySelector('meta[name=mandapora-build]') || {content: 'first'}).content"
+ACTIVITY_CFG = "new TextDecoder().decode(FS.readFile('/activity.cfg'))"
+
+
+def launch(b, url):
+    b.navigate(url)
+    require(wait_started(b) == "running", "the page did not start (%s)" % b.evaluate("mandaporaTest.status"))
+    b.wait_for("mandaporaTest.frames > 10", 30, "the game's first frames")
+
+
+def test_new_build(args):
+    """With ordinary caching headers an installed page takes a new build: the launch after the
+    one that finds it runs it, and the old cache goes; the addresses' file edited on the server
+    reaches the page at once; offline the page still starts, with what it last had."""
+    work = tempfile.mkdtemp(prefix="mandapora-builds-")
+    try:
+        first, second = os.path.join(work, "first"), os.path.join(work, "second")
+        make_build(args.root, first, "first")
+        make_build(args.root, second, "second")
+        with Session(first, headers={"Cache-Control": "max-age=3600"}) as s:
+            b = s.browser
+            url = s.server.url("index.html")
+            launch(b, url)
+            b.wait_for("navigator.serviceWorker.controller && %s.then((k) => k.length === 1)" % CACHES, 60,
+                       "the service worker to take the page and fill its cache")
+            old = b.evaluate(CACHES)
+            s.server.serve(second)
+            launch(b, url)
+            log("relaunched on the second build: build %r, caches %r" % (b.evaluate(BUILD), b.evaluate(CACHES)))
+            b.wait_for("%s.then((k) => k.length === 1 && k[0] !== %r)" % (CACHES, old[0]), 60,
+                       lambda: "the new build's cache alone (caches %r)" % b.evaluate(CACHES))
+            launch(b, url)
+            require(b.evaluate(BUILD) == "second", "the launch after the update runs build %r" % b.evaluate(BUILD))
+            with open(os.path.join(second, "activity.cfg"), "a") as f:
+                f.write("otherAppsURL = https://example.org/edited\n")
+            launch(b, url)
+            require("example.org/edited" in b.evaluate(ACTIVITY_CFG), "the edited activity.cfg did not reach the page")
+            s.server.close()
+            launch(b, url)
+            log("offline: build %r, status %r" % (b.evaluate(BUILD), b.evaluate("mandaporaTest.status")))
+            require(b.evaluate(BUILD) == "second", "offline the page is build %r" % b.evaluate(BUILD))
+            require("example.org/edited" in b.evaluate(ACTIVITY_CFG), "offline the addresses' file is not the last one")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 TESTS = {
     "touch": test_touch,
     "reload": test_reload,
@@ -837,6 +905,7 @@ TESTS = {
     "damaged-store": test_damaged_store,
     "crafted-links": test_crafted_links,
     "csp": test_csp,
+    "new-build": test_new_build,
 }
 
 
