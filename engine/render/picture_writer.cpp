@@ -39,11 +39,7 @@ void PictureWriter::save(Image image, std::string fullPath, std::function<void(b
         // without the worker it is written now, on the engine thread. Either way its result
         // comes in a later frame.
         if (asyncEncodeReady()) {
-            const Job& job = queue_.back();
-            encodeAsync(job.image, job.keep == Keep::ForReading,
-                        [this, serial = job.serial](bool ok, std::vector<uint8_t> png, Image asRead) {
-                            encoded(serial, ok, std::move(png), std::move(asRead));
-                        });
+            handToWorker(lock);
         } else {
             writeNext(lock);
         }
@@ -104,8 +100,29 @@ void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool 
 }
 
 #if !ENG_THREADS
+void PictureWriter::handToWorker(std::unique_lock<std::mutex>& lock) {
+    if (atWorker_ != 0 || queue_.empty()) return;
+    if (!asyncEncodeReady()) {
+        while (!queue_.empty()) writeNext(lock);
+        return;
+    }
+    const Job& job = queue_.front();
+    atWorker_ = job.serial;
+    encodeAsync(job.image, job.keep == Keep::ForReading,
+                [this, serial = job.serial](bool ok, std::vector<uint8_t> png, Image asRead) {
+                    encoded(serial, ok, std::move(png), std::move(asRead));
+                });
+}
+
 void PictureWriter::encoded(uint64_t serial, bool ok, std::vector<uint8_t> png, Image asRead) {
+    writeEncoded(serial, ok, std::move(png), std::move(asRead));
     std::unique_lock lock(mutex_);
+    handToWorker(lock);
+}
+
+void PictureWriter::writeEncoded(uint64_t serial, bool ok, std::vector<uint8_t> png, Image asRead) {
+    std::unique_lock lock(mutex_);
+    if (atWorker_ == serial) atWorker_ = 0;
     // The worker answers in order; a job already written in place (a wait came first) is gone.
     while (!queue_.empty() && queue_.front().serial < serial) writeNext(lock);
     if (queue_.empty() || queue_.front().serial != serial) return;

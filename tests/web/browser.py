@@ -297,6 +297,35 @@ class Browser:
         self.page.send("Page.enable")
         self.set_size(self.width, self.height)
 
+    def renderer_memory(self):
+        """The page's renderer processes as the system sees them: resident kB, anonymous kB, and
+        how many mappings are the size of a 540 x 900 RGBA frame (1.8 to 2.1 MB)."""
+        total = {"rss_kb": 0, "anon_kb": 0, "frame_maps": 0}
+        session = os.getsid(self._proc.pid)
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                if os.getsid(int(pid)) != session:
+                    continue
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if b"--type=renderer" not in f.read():
+                        continue
+                with open("/proc/%s/smaps_rollup" % pid) as f:
+                    for line in f:
+                        key, _, rest = line.partition(":")
+                        if key in ("Rss", "Anonymous"):
+                            total["rss_kb" if key == "Rss" else "anon_kb"] += int(rest.split()[0])
+                with open("/proc/%s/maps" % pid) as f:
+                    for line in f:
+                        fields = line.split()
+                        lo, hi = (int(x, 16) for x in fields[0].split("-"))
+                        if len(fields) == 5 and 1_800_000 <= hi - lo <= 2_100_000:
+                            total["frame_maps"] += 1
+            except (OSError, ProcessLookupError, ValueError):
+                continue
+        return total
+
     def new_tab(self):
         """Another tab of the same browser (the same profile and storage): a Browser-like handle
         whose page, navigate, evaluate and wait_for work as this one's; close_tab ends it."""

@@ -891,6 +891,41 @@ def test_new_build(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def test_soak(args):
+    """Script-mode play (the monkey: taps, drags, scene changes, photo sessions) for
+    --minutes: the renderer's memory, once warm, stays flat, and so does the game's heap."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url(script=s.add_script("soak.txt", "monkey 1000000000 --seed 7\n")))
+        wait_started(b)
+        samples = []
+        start = time.monotonic()
+        end = start + args.minutes * 60
+        while time.monotonic() < end:
+            time.sleep(10)
+            status = b.evaluate("mandaporaTest.status")
+            require(status == "running", "the monkey stopped: %s" % status)
+            m = b.renderer_memory()
+            m["heap_mb"] = b.evaluate("Module.HEAPU8.length") / 1e6
+            m["frames"] = b.evaluate("mandaporaTest.frames")
+            m["t"] = time.monotonic() - start
+            samples.append(m)
+            log("%(t)5.0f s: %(frames)8d frames, renderer %(rss_kb)7d kB resident (%(anon_kb)7d kB anonymous), "
+                "%(frame_maps)3d frame-sized mappings, heap %(heap_mb).0f MB" % m)
+        require(len(samples) >= 6, "too few samples for --minutes %s" % args.minutes)
+        # Warm after a third of the run: every scene and picture met at least once.
+        warm = samples[len(samples) // 3]
+        last = samples[-1]
+        grown = (last["anon_kb"] - warm["anon_kb"]) / 1024
+        log("from %.0f s to %.0f s: anonymous memory %+.0f MB, frame-sized mappings %+d, heap %+.0f MB"
+            % (warm["t"], last["t"], grown, last["frame_maps"] - warm["frame_maps"], last["heap_mb"] - warm["heap_mb"]))
+        require(grown < 64, "the renderer's anonymous memory grew %.0f MB once warm" % grown)
+        require(last["frame_maps"] - warm["frame_maps"] < 16,
+                "%d more frame-sized mappings once warm" % (last["frame_maps"] - warm["frame_maps"]))
+        require(last["heap_mb"] <= warm["heap_mb"] + 32, "the game's heap grew from %.0f to %.0f MB"
+                % (warm["heap_mb"], last["heap_mb"]))
+
+
 TESTS = {
     "touch": test_touch,
     "reload": test_reload,
@@ -906,6 +941,7 @@ TESTS = {
     "crafted-links": test_crafted_links,
     "csp": test_csp,
     "new-build": test_new_build,
+    "soak": test_soak,
 }
 
 
@@ -921,6 +957,8 @@ def main():
                         help="seconds a script may run before the test fails")
     parser.add_argument("--tolerance", type=float, default=2.0,
                         help="mean channel difference two pictures may have and still be the same")
+    parser.add_argument("--minutes", type=float, default=3,
+                        help="for 'soak': how long the page plays")
     parser.add_argument("test", choices=["script"] + sorted(TESTS))
     parser.add_argument("script", nargs="?", help="for 'script': the script's path on the page")
     args = parser.parse_args()

@@ -56,7 +56,9 @@ void installWebActivity(const std::string& settingsPath, bool scripted) {
     // In memory only: the browser's downloads are the gallery.
     config.picturesDir = "/gallery/";
     config.openAddress = openTab;
-    if (!scripted) config.announce = handOver;
+    // A script hands nothing on; its pictures leave the page's memory all the same.
+    if (scripted) config.announce = [](const SavedPicture& picture) { Files::remove(picture.path); };
+    else config.announce = handOver;
     setBackend(std::make_unique<DesktopActivity>(std::move(config)));
 }
 
