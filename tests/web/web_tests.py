@@ -842,6 +842,11 @@ def make_build(root, into, marker):
                           capture_output=True, text=True)
     require(done.returncode == 0, "page.cmake failed: %s" % done.stderr)
     shutil.rmtree(source)
+    # Deployed later than the build before it (the server's Last-Modified answers revalidations).
+    later = time.time() - {"first": 600, "second": 300}[marker]
+    for folder, _dirs, files in os.walk(into):
+        for name in files:
+            os.utime(os.path.join(folder, name), (later, later))
 
 
 CACHES = "caches.keys().then((k) => k.filter((n) => n.startsWith('mandapora-')))"
