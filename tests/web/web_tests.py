@@ -315,6 +315,18 @@ def test_reload(args):
     with Session(args.root) as s:
         run_script(s.browser, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
         run_script(s.browser, s.url(script=WEBTEST + "/persist_check.txt"), args.timeout)
+    # Live: the page reloaded the moment the couple picture goes to the worker, before it is
+    # encoded; the page's going must write it.
+    with Session(args.root, (768, 1024)) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_ENCODES})
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        tap(b, (708, 964))
+        b.wait_for("__webtestEncodes.asked === 1", 10, "the couple picture to go to the worker")
+        answered = b.evaluate("__webtestEncodes.answered")
+        run_script(b, s.url(script=s.add_script("couple_kept.txt", "expect file saveImage.png 768x1024\n")),
+                   args.timeout)
+        log("reloaded with the worker's answer %s" % ("in" if answered else "still to come"))
 
 
 def salon_midway(s):
