@@ -149,6 +149,12 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
         ok = false;
         err = errno;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's in-memory file system (emscripten 3.1's MEMFS) keeps a file that a rename
+    // replaces in its table of names for good: a couple picture saved a thousand times kept a
+    // thousand copies. There is no disk to keep whole there, so the old file goes first.
+    if (ok) ::unlink(path.c_str());
+#endif
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
         ok = false;
         err = errno;
