@@ -930,17 +930,20 @@ def test_soak(args):
             log("%(t)5.0f s: %(frames)8d frames, renderer %(rss_kb)7d kB resident (%(anon_kb)7d kB anonymous), "
                 "%(frame_maps)3d frame-sized mappings, heap %(heap_mb).0f MB" % m)
         require(len(samples) >= 6, "too few samples for --minutes %s" % args.minutes)
-        # Warm after a third of the run: every scene and picture met at least once.
-        warm = samples[len(samples) // 3]
-        last = samples[-1]
-        grown = (last["anon_kb"] - warm["anon_kb"]) / 1024
-        log("from %.0f s to %.0f s: anonymous memory %+.0f MB, frame-sized mappings %+d, heap %+.0f MB"
-            % (warm["t"], last["t"], grown, last["frame_maps"] - warm["frame_maps"], last["heap_mb"] - warm["heap_mb"]))
-        require(grown < 64, "the renderer's anonymous memory grew %.0f MB once warm" % grown)
-        require(last["frame_maps"] - warm["frame_maps"] < 16,
-                "%d more frame-sized mappings once warm" % (last["frame_maps"] - warm["frame_maps"]))
-        require(last["heap_mb"] <= warm["heap_mb"] + 32, "the game's heap grew from %.0f to %.0f MB"
-                % (warm["heap_mb"], last["heap_mb"]))
+        # Warm after a third of the run (every scene and picture met); the garbage collector makes
+        # each sample swing, so the lowest of the middle third stands against the lowest of the last.
+        third = len(samples) // 3
+        middle, last = samples[third:2 * third], samples[2 * third:]
+        low = lambda part, key: min(m[key] for m in part)
+        grown = (low(last, "anon_kb") - low(middle, "anon_kb")) / 1024
+        maps = low(last, "frame_maps") - low(middle, "frame_maps")
+        heap = samples[-1]["heap_mb"] - middle[0]["heap_mb"]
+        log("from %.0f s to %.0f s: anonymous memory %+.0f MB, frame-sized mappings %+d, heap %+.0f MB (lowest of each part)"
+            % (middle[0]["t"], last[-1]["t"], grown, maps, heap))
+        # Each picture kept by mistake is 1 to 2 MB of it (the leak this found grew 4 MB a second);
+        # the mappings' count swings with the collector, so it is only shown.
+        require(grown < 48, "the renderer's anonymous memory grew %.0f MB once warm" % grown)
+        require(heap <= 32, "the game's heap grew %.0f MB once warm" % heap)
 
 
 TESTS = {
