@@ -748,26 +748,44 @@ DAMAGE = r"""new Promise((resolve, reject) => {
         tx.oncomplete = () => { db.close(); resolve(true); };
         tx.onerror = () => reject(tx.error);
     };
-})"""
+}).then(() => new Promise((resolve, reject) => {
+    // What emscripten's IDBFS kept for an earlier build: one file to take, two entries to drop.
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const db = open.result, tx = db.transaction('FILE_DATA', 'readwrite'), store = tx.objectStore('FILE_DATA');
+        store.put({timestamp: new Date(), mode: 16877}, '/data');
+        store.put({timestamp: 5, mode: 33188, contents: new TextEncoder().encode('old')}, '/data/saveImage.png');
+        store.put({timestamp: 5, mode: 16877}, '/data/settings.txt');   // a folder where a file belongs
+        store.put('noise', '/data/noise');
+        tx.oncomplete = () => { db.close(); resolve(true); };
+        tx.onerror = () => reject(tx.error);
+    };
+}))"""
 
 
 def test_damaged_store(args):
-    """Damaged entries are dropped at start with one line, the rest is read, and the settings
-    can be saved again."""
+    """Damaged entries (ours and an earlier build's IDBFS) are dropped at start with one line,
+    the rest is read (the earlier build's file taken into the store, its database gone), and
+    the settings can be saved again."""
     with Session(args.root) as s:
         b = s.browser
         blank = s.add_script("blank.html", "<!doctype html><title>blank</title>")
         b.navigate(s.server.url(blank))
         b.evaluate(DAMAGE)
-        check = s.add_script("damaged.txt", "expect file imageNameToSave.png\nexpect nofile saveImage.png\n"
+        check = s.add_script("damaged.txt", "expect file imageNameToSave.png\nexpect file saveImage.png\n"
                              "expect state Music = 1\nwait 4.2\ntapnode soundButton\nexpect state Music = 0\n")
         run_script(b, s.url(script=check), args.timeout)
         lines = [l for l in b.page.console if "damaged" in l and "dropped" in l]
         log("dropped: %r" % lines)
-        require(len(lines) == 1 and "6 damaged entries" in lines[0], "not one line for six damaged entries: %r" % lines)
+        require(len(lines) == 1 and "8 damaged entries" in lines[0], "not one line for eight damaged entries: %r" % lines)
         wait_store_idle(b)
         left = store_entries(b)
-        require(sorted(left) == ["imageNameToSave.png", "settings.txt"], "the store holds %r" % sorted(left))
+        require(sorted(left) == ["imageNameToSave.png", "saveImage.png", "settings.txt"], "the store holds %r" % sorted(left))
+        require(left["saveImage.png"] == "old", "the earlier build's file is not the one taken")
+        names = b.evaluate("indexedDB.databases().then((d) => d.map((x) => x.name))")
+        require("/data" not in names, "the earlier build's database is still there: %r" % names)
         run_script(b, s.url(script=s.add_script("music_off.txt", "expect state Music = 0\n")), args.timeout)
 
 

@@ -4,8 +4,8 @@
 // tab of the game writes (a Web Lock held for the page's life); another plays from what it read
 // and keeps nothing. A write that fails (the storage full, an abort) is tried again later and on
 // the next change; a newer write of the same file makes an older failure moot. Entries that are
-// not a file of ours are dropped at start, with one line. Without IndexedDB the game plays from
-// memory. What the player's parent should know goes to Module.notice (the page's toast).
+// not a file of ours are dropped at start, with one line; the files an earlier build kept through
+// emscripten's IDBFS are taken in once. Without IndexedDB the game plays from memory. What the player's parent should know goes to Module.notice (the page's toast).
 // Passed to emcc with the engine (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
   $MPStore__postset: 'addOnPreRun(function () { MPStore.start(); });\n' +
@@ -47,10 +47,20 @@ mergeInto(LibraryManager.library, {
       MPStore.running = new Set();
       try { FS.mkdir('/data'); } catch (e) { /* already there */ }
       addRunDependency('saved data');
-      var left = 2;
-      var ready = function () { if (--left === 0) removeRunDependency('saved data'); };
+      // The store read and the lock decided (in either order), then what earlier builds kept.
+      var left = 2, read = null;
+      var ready = function () {
+        if (--left > 0) return;
+        var done = function () { removeRunDependency('saved data'); };
+        if (!read) return done();
+        if (!MPStore.writer) return MPStore.place(read.files, read.dropped, {}, done);
+        MPStore.migrate(read.files, read.dropped, function (old) { MPStore.place(read.files, read.dropped, old, done); });
+      };
       MPStore.lock(ready);
-      MPStore.open(ready);
+      MPStore.open(function (files, dropped) {
+        if (files) read = {files: files, dropped: dropped};
+        ready();
+      });
     },
 
     // The tab that gets the lock writes until it goes; another waits in line for it.
@@ -125,7 +135,7 @@ mergeInto(LibraryManager.library, {
         };
         tx.oncomplete = function () {
           MPStore.db = db;
-          MPStore.place(files, dropped, then);
+          then(files, dropped);
         };
         tx.onabort = function () {
           db.close();
@@ -134,8 +144,77 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // What emscripten's IDBFS kept for earlier builds (database '/data', entries {timestamp, mode,
+    // contents} under '/data/NAME'): its files that the store lacks are taken (whatever their
+    // timestamp), the rest counted as dropped; the old database then goes. then(old): name ->
+    // bytes taken.
+    migrate: function (files, dropped, then) {
+      var old = {}, request;
+      var finish = function () { then(old); };
+      try {
+        request = indexedDB.open('/data');
+      } catch (e) {
+        return finish();
+      }
+      var fresh = false;
+      request.onupgradeneeded = function (e) {
+        // None there: made only by this open, so it is undone.
+        fresh = e.oldVersion === 0;
+        if (fresh) request.transaction.abort();
+      };
+      request.onerror = function (e) { e.preventDefault(); finish(); };
+      request.onsuccess = function () {
+        var db = request.result;
+        if (fresh || !db.objectStoreNames.contains('FILE_DATA')) {
+          db.close();
+          return finish();
+        }
+        var tx, cursor;
+        try {
+          tx = db.transaction('FILE_DATA', 'readonly');
+          cursor = tx.objectStore('FILE_DATA').openCursor();
+        } catch (e) {
+          db.close();
+          return finish();
+        }
+        cursor.onsuccess = function () {
+          var c = cursor.result;
+          if (!c) return;
+          var key = String(c.key), v = c.value;
+          var name = key.indexOf(MPStore.dir) === 0 ? key.substring(MPStore.dir.length) : null;
+          var bytes = v && typeof v === 'object' ? MPStore.bytesOf(v.contents) : null;
+          var isFile = v && typeof v === 'object' && typeof v.mode === 'number' && (v.mode & 0xF000) === 0x8000;
+          if (key === '/data') { /* the folder itself */ }
+          else if (name !== null && MPStore.plainName(name) && isFile && bytes) { if (!files[name]) old[name] = bytes; }
+          else dropped.push(key);
+          c.continue();
+        };
+        tx.oncomplete = function () {
+          db.close();
+          var names = Object.keys(old);
+          var gone = function () {
+            indexedDB.deleteDatabase('/data');
+            if (names.length) console.info('files: ' + names.length + ' saved ' + (names.length === 1 ? 'file' : 'files') + ' of an earlier build kept: ' + names.join(', '));
+            finish();
+          };
+          if (!names.length) return gone();
+          // Into the store first: the old database goes only once they are safe.
+          try {
+            var put = MPStore.db.transaction('files', 'readwrite');
+            names.forEach(function (n) { put.objectStore('files').put(old[n], n); });
+            put.oncomplete = gone;
+            put.onabort = finish;
+          } catch (e) {
+            finish();
+          }
+        };
+        tx.onabort = function () { db.close(); finish(); };
+      };
+    },
+
     // The files into /data, then what was not a file of ours out of the store, said once.
-    place: function (files, dropped, then) {
+    place: function (files, dropped, old, then) {
+      Object.keys(old).forEach(function (name) { files[name] = old[name]; });
       Object.keys(files).forEach(function (name) {
         try {
           FS.writeFile(MPStore.dir + name, files[name]);
@@ -151,7 +230,11 @@ mergeInto(LibraryManager.library, {
           try {
             var tx = MPStore.db.transaction('files', 'readwrite');
             var store = tx.objectStore('files');
-            dropped.forEach(function (k) { try { store.delete(k); } catch (e) { /* a key IndexedDB itself refuses */ } });
+            // Not one an earlier build's file has just replaced.
+            dropped.forEach(function (k) {
+              if (typeof k === 'string' && files[k]) return;
+              try { store.delete(k); } catch (e) { /* a key IndexedDB itself refuses */ }
+            });
           } catch (e) { /* tried again at the next start */ }
         }
       }
