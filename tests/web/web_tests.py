@@ -315,6 +315,9 @@ def test_reload(args):
     with Session(args.root) as s:
         run_script(s.browser, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
         run_script(s.browser, s.url(script=WEBTEST + "/persist_check.txt"), args.timeout)
+        # A first visit's look for an earlier build's store leaves none behind.
+        names = s.browser.evaluate("indexedDB.databases().then((d) => d.map((x) => x.name))")
+        require(names == ["mandapora"], "the page's origin holds the databases %r" % names)
     # Live: the page reloaded the moment the couple picture goes to the worker, before it is
     # encoded; the page's going must write it.
     with Session(args.root, (768, 1024)) as s:

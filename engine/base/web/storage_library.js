@@ -315,8 +315,15 @@ mergeInto(LibraryManager.library, {
       }, MPStore.retryMs);
     },
 
-    // The page is going: writes under way are committed now rather than when the browser gets to it.
+    // The page is going: writes still under way are made again in transactions of the going
+    // page's own (one begun just before it went may be dropped with it; a write is the file's
+    // whole bytes, so twice is harmless), and all are committed now.
     flush: function () {
+      var since = MPStore.flushedUpTo || 0;
+      Object.keys(MPStore.latest).forEach(function (name) {
+        if (MPStore.latest[name] > since) MPStore.write(name);
+      });
+      MPStore.flushedUpTo = MPStore.serial;
       MPStore.running.forEach(function (tx) {
         try { if (tx.commit) tx.commit(); } catch (e) { /* already committing */ }
       });
