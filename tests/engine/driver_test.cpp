@@ -76,6 +76,17 @@ protected:
         message = d.message();
         return rc;
     }
+    // The frame of every touch phase the running scene gets.
+    void recordTouchFrames(std::vector<uint64_t>& frames) {
+        auto l = TouchListener::create();
+        l->onBegan = [&frames](const Touch&) {
+            frames.push_back(Stage::shared().frameCount());
+            return true;
+        };
+        l->onMoved = [&frames](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
+        l->onEnded = [&frames](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
+        running()->addTouchListener(l);
+    }
     std::ostringstream out, err;
     std::string message;
 };
@@ -195,14 +206,7 @@ TEST_F(DriverTest, FileExpectationsLookInTheWritableDirectory) {
 
 TEST_F(DriverTest, TouchesArriveOneFrameApartAndTapsAreDownFrameUp) {
     std::vector<uint64_t> frames;
-    auto l = TouchListener::create();
-    l->onBegan = [&](const Touch&) {
-        frames.push_back(Stage::shared().frameCount());
-        return true;
-    };
-    l->onMoved = [&](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
-    l->onEnded = [&](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
-    running()->addTouchListener(l);
+    recordTouchFrames(frames);
     const uint64_t start = Stage::shared().frameCount();
     ASSERT_EQ(runScript("tap 10 10\ndrag 0 0 100 100 4\n"), 0) << message;
     ASSERT_EQ(frames.size(), 8u);
@@ -214,14 +218,7 @@ TEST_F(DriverTest, TouchesArriveOneFrameApartAndTapsAreDownFrameUp) {
 // have had in one go.
 TEST_F(DriverTest, ACommandPausedBetweenFramesResumesWithTheFramesAndTouchesOfOneRun) {
     std::vector<uint64_t> touches;
-    auto l = TouchListener::create();
-    l->onBegan = [&](const Touch&) {
-        touches.push_back(Stage::shared().frameCount());
-        return true;
-    };
-    l->onMoved = [&](const Touch&) { touches.push_back(Stage::shared().frameCount()); };
-    l->onEnded = [&](const Touch&) { touches.push_back(Stage::shared().frameCount()); };
-    running()->addTouchListener(l);
+    recordTouchFrames(touches);
     ScriptDriver d("probe.txt");
     d.setOutput(&out, &err);
     ASSERT_TRUE(d.parse("wait 1000\ndrag 0 0 100 100 4\ngo driver_probe\n"));
