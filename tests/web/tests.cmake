@@ -30,7 +30,8 @@ foreach(script ${_web_scripts})
     set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
 endforeach()
 
-foreach(name touch reload context-loss bands band-touch audio live-save)
+foreach(name touch reload context-loss bands band-touch audio live-save storage-full two-tabs no-store
+             damaged-store crafted-links csp new-build)
     string(REPLACE "-" "_" id ${name})
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)
@@ -45,3 +46,7 @@ foreach(ratio 2 3)
         set_tests_properties(web_phone${ratio}_${id} PROPERTIES ${_web_props} TIMEOUT 900)
     endforeach()
 endforeach()
+# Script-mode play held for three minutes (the twenty of a long visit are beyond CI's budget): the
+# renderer's memory stays flat once warm.
+add_test(NAME web_soak COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --minutes 3 soak)
+set_tests_properties(web_soak PROPERTIES LABELS "web;soak" PROCESSORS 2 TIMEOUT 600)
