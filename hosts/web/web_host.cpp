@@ -416,7 +416,7 @@ int main() {
     }
     // A page cannot end its process: the game's end is noted, and the loop stops.
     ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
-    eng::jni::installWebActivity(kActivitySettings, page.scripted);
+    eng::jni::installWebActivity(kActivitySettings, page.scripted, [] { return page.scripted; });
     eng::installWebStorage();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 

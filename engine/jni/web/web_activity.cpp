@@ -43,14 +43,16 @@ void handOver(const SavedPicture& picture) {
 
 }  // namespace
 
-void installWebActivity(const std::string& settingsPath, bool scripted) {
+void installWebActivity(const std::string& settingsPath, bool scripted, std::function<bool()> scriptRunning) {
     DesktopActivityConfig config;
     config.openBrowser = !scripted;
     readDesktopSettings(settingsPath, config);
     // In memory only: the browser's downloads are the gallery.
     config.picturesDir = "/gallery/";
     config.openAddress = openTab;
-    if (!scripted) config.announce = handOver;
+    config.announce = [running = std::move(scriptRunning)](const SavedPicture& picture) {
+        if (!running || !running()) handOver(picture);
+    };
     setBackend(std::make_unique<DesktopActivity>(std::move(config)));
 }
 
