@@ -1,13 +1,10 @@
-// The sign a saved or shared picture shows: only for a picture that really left, with the
-// picture of where it went, a sparkle round it, and gone again after a moment.
-#include <sys/stat.h>
-
-#include <cstdio>
+// The sign a saved or shared picture shows: the picture of where it went, a sparkle round it,
+// one at a time, and gone again after a moment. (A photo that could not be written shows none:
+// photo_test.cpp's unwritable save.)
 #include <string>
 
 #include "activities/photo/Photoshoot.h"
 #include "app/picture_sent.h"
-#include "engine/base/files.h"
 #include "screens/main_screen.h"
 #include "tests/support/game_fixture.h"
 
@@ -71,18 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Signs, EachSign,
                                            SignCase{"CameraShare", "Photoshoot", "shareButton", "sign_shared.png"},
                                            SignCase{"TitleShare", "MainScreen", "shareButton", "sign_shared.png"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(PictureSentTest, APhotoThatWasNotWrittenShowsNoSign) {
-    openCameraWithPhoto();
-    const std::string path = eng::Files::writableFile("saveImage.png");
-    std::remove(path.c_str());
-    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-    tapNode("saveButton");
-    step();
-    step();
-    EXPECT_EQ(sign(), nullptr);
-    ::rmdir(path.c_str());
-}
 
 TEST_F(PictureSentTest, TwoSavesInARowShowOneSign) {
     openCameraWithPhoto();

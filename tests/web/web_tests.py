@@ -15,6 +15,7 @@ that did not.
 
 import argparse
 import base64
+import contextlib
 import os
 import shutil
 import signal
@@ -661,18 +662,25 @@ def test_turn_phone(args):
             log("at %d: upright again, the play button played" % scale)
 
 
+@contextlib.contextmanager
+def listening_phone(args, scale, scene):
+    """A phone's page at the pixel ratio, its sound watched from before it loads, at the scene."""
+    with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, scene, 30)
+        yield b
+
+
 def test_first_tap(args):
     """The first touch of a page whose sound is still locked sounds: the title's play button,
     touched as the first touch of all, starts its sparkle at the touch's start, though the
     browser lets the context run only from the touch's end; and a start tap before the title
     lets the title's voice play."""
     for scale in PHONE_SCALES:
-        with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
-            b = s.browser
-            b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
-            b.navigate(s.url())
-            wait_started(b)
-            wait_scene(b, "MainScreen", 30)
+        with listening_phone(args, scale, "MainScreen") as b:
             time.sleep(2.5)
             require("running" not in b.evaluate("__webtestAudio.states()"),
                     "at %d: an AudioContext runs before any touch" % scale)
@@ -688,12 +696,7 @@ def test_first_tap(args):
                        "at %d: the context to run after the first touch" % scale)
             log("at %d: the first touch started %r" % (scale, sounds(b)[before:]))
 
-        with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
-            b = s.browser
-            b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
-            b.navigate(s.url())
-            wait_started(b)
-            wait_scene(b, "SplashScreen", 30)
+        with listening_phone(args, scale, "SplashScreen") as b:
             # The start tap, as the loading screen's button makes it, here on the splash.
             tap(b, (384, 300))
             wait_scene(b, "MainScreen", 20)

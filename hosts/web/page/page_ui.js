@@ -5,7 +5,8 @@
 // picture went. External and without inline handlers, for a strict script-src.
 //
 // window.mandaporaPage.startTap() is the start tap's work: the loading screen's play button calls
-// it inside its own handler; until a page calls it, the first touch on the canvas does.
+// it inside its own handler; until a page calls it, the first touch on the canvas does (its start
+// for the sound, its end, where browsers count the gesture, for full screen).
 'use strict';
 (function () {
   const SVG = 'http://www.w3.org/2000/svg';
@@ -123,6 +124,9 @@
     const M = window.Module;
     if (M && M.unlockAudio) M.unlockAudio();
     if (started) return;
+    // Full screen wants a gesture the browser counts; a touch's start is often not one, its end is.
+    const ua = navigator.userActivation;
+    if (ua && !ua.isActive) return;
     started = true;
     const standalone = window.matchMedia && matchMedia('(display-mode: fullscreen)').matches;
     const root = document.documentElement;
@@ -165,9 +169,10 @@
 
   if (canvas) {
     // Until the page has its own start button, the first touch is the start tap, at its start.
-    const first = () => startTap();
-    canvas.addEventListener('touchstart', first, {passive: true});
-    canvas.addEventListener('pointerdown', first, {passive: true});
+    const first = () => { if (!started) startTap(); };
+    for (const t of ['touchstart', 'pointerdown', 'touchend', 'pointerup']) {
+      canvas.addEventListener(t, first, {passive: true});
+    }
   }
   window.addEventListener('resize', layout);
   if (window.visualViewport) visualViewport.addEventListener('resize', layout);
