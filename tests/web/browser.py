@@ -360,10 +360,13 @@ class Browser:
         except OSError:
             return "(no log)"
 
-    def set_size(self, width, height):
+    def set_size(self, width, height, scale=1, mobile=False):
+        """The page's CSS size; a phone's pixel ratio and mobile viewport where asked."""
         self.width, self.height = width, height
         self.page.send("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                       {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile,
+                        "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                              "angle": 90 if width > height else 0}})
         # A phone's screen: touch events exist and reach the page.
         self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
 
