@@ -75,6 +75,7 @@ struct Page {
     long finger = -1;  // the touch that is the finger, or -1
     bool mouseDown = false;
     int exitStatus = 0;  // what the game ended with (the exit popup's yes)
+    bool waiting = false;  // the page asks to turn the phone: drawn, not stepped, deaf
 };
 
 Page page;
@@ -113,6 +114,7 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
@@ -139,6 +141,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
     const eng::Vec2 at = toWindow(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -162,6 +165,7 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!isBackKey(e)) return EM_FALSE;
+    if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         if (!e->repeat) input.keyPressed(eng::KeyCode::Back);
@@ -262,7 +266,7 @@ EM_BOOL onFrame(double time, void*) {
     }
     if (page.scripted) {
         runScriptSlice();
-    } else if (page.holding) {
+    } else if (page.holding || page.waiting) {
         stage.draw();
     } else {
         const double dt = page.lastTime < 0 ? stage.animationInterval() : (time - page.lastTime) / 1000.0;
@@ -392,9 +396,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_game_time() { return Stage::shared
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_leaving() { keepWhatWasSaved(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {
+    if (page.waiting) return;
     auto& input = Stage::shared().input();
     input.keyPressed(eng::KeyCode::Back);
     input.keyReleased(eng::KeyCode::Back);
+}
+
+// The page's picture asking to turn the phone (hosts/web/page/page_ui.js) is up or gone: the game
+// waits behind it as in the background, and goes on from where it was.
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_set_waiting(int waiting) {
+    if (page.waiting == bool(waiting) || page.scripted) return;
+    page.waiting = waiting;
+    if (waiting) {
+        page.finger = -1;
+        page.mouseDown = false;
+        enterBackground();
+    } else {
+        enterForeground();
+        page.lastTime = -1;
+    }
 }
 
 int main() {
@@ -443,7 +463,7 @@ int main() {
     }
     // A page cannot end its process: the game's end is noted, and the loop stops.
     ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
-    eng::jni::installWebActivity(kActivitySettings, page.scripted);
+    eng::jni::installWebActivity(kActivitySettings, page.scripted, [] { return page.scripted; });
     eng::installWebStorage();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 

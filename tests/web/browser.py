@@ -363,11 +363,12 @@ class Browser:
 
     def set_size(self, width, height, scale=1, mobile=False):
         """A window of width x height CSS pixels, `scale` device pixels to each; mobile: as a
-        phone's browser lays the page out (its viewport tag honoured, no scroll bars)."""
+        phone's browser lays the page out (its viewport tag honoured), turned as its proportions say."""
         self.width, self.height, self.scale, self.mobile = width, height, scale, mobile
         self.page.send("Emulation.setDeviceMetricsOverride",
                        {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile,
-                        "screenWidth": width, "screenHeight": height})
+                        "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                              "angle": 90 if width > height else 0}})
         # A phone's screen: touch events exist and reach the page.
         self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
 
@@ -419,7 +420,11 @@ class Browser:
     def set_hidden(self, hidden):
         """Minimises the browser's window or brings it back: the page becomes hidden or shown
         (visibilitychange), as a phone's page does when another app comes to the front."""
-        window = self.page.send("Browser.getWindowForTarget")["windowId"]
+        found = self.page.send("Browser.getWindowForTarget")
+        window = found["windowId"]
+        if hidden and found.get("bounds", {}).get("windowState") == "fullscreen":
+            # A page that went full screen (at its first touch) must leave it to be minimised.
+            self.page.send("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "normal"}})
         self.page.send("Browser.setWindowBounds",
                        {"windowId": window, "bounds": {"windowState": "minimized" if hidden else "normal"}})
 

@@ -10,6 +10,7 @@ that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
     web_tests.py --root build/web [--phone RATIO] touch|reload|context-loss|bands|band-touch|audio|live-save|back-key|background
+    web_tests.py --root build/web turn-phone|first-tap|saved-sign
 
 Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
 expectations through `mandaporaTest.check`, its game clock, its frames), each wait bounded.
@@ -17,6 +18,7 @@ expectations through `mandaporaTest.check`, its game clock, its frames), each wa
 
 import argparse
 import base64
+import contextlib
 import json
 import os
 import shutil
@@ -50,6 +52,10 @@ LEVEL_1_BUTTON = (409, 547)
 BEARD_3_CHOICE = (584, 752)
 CONFIRM_BUTTON = (713, 981.6)
 SCISSORS_ON_PANEL = (384, 167.2)
+# The camera scene's shutter and the photo's save button, and where its sign shows.
+CAMERA_SHUTTER = (260, 342.4)
+SAVE_PHOTO = (185, 835.2)
+SAVED_SIGN = (185, 743.2)
 # Each lands the scissors' blades (80 points above the finger) on one long hair of beard 3.
 SCISSOR_CUTS = [(425, 266.4), (432, 300.8), (403, 310.4), (369, 373.6)]
 
@@ -201,9 +207,10 @@ def wait_frames(b, count=1, timeout=10):
     b.wait_for("mandaporaTest.frames >= %d" % until, timeout, "%d more frames" % count)
 
 
-def tap_page(b, x, y):
+def tap_page(b, x, y, hold=0.05):
+    """A finger's tap: down, held a moment (the finger's time, not the game's), up."""
     b.touch("start", x, y)
-    wait_frames(b)
+    time.sleep(hold)
     b.touch("end", x, y)
 
 
@@ -1115,6 +1122,141 @@ def test_soak(args):
         require(heap <= 32, "the game's heap grew %.0f MB once warm" % heap)
 
 
+# ----------------------------------------------------------------------------- a phone's page
+
+# Phones' pixel ratios the page is tried at, with the browser's mobile viewport.
+PHONE_SCALES = (2, 3)
+PORTRAIT = (390, 844)
+LANDSCAPE = (844, 390)
+
+HINT_STATE = """(() => {
+    const h = document.getElementById('turn-phone');
+    const shown = !!h && getComputedStyle(h).display !== 'none';
+    const top = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    return {shown: shown, onTop: shown && (top === h || h.contains(top)),
+            text: h ? h.textContent.trim() : '', frames: mandaporaTest.frames,
+            waiting: !!(window.mandaporaPage && mandaporaPage.waiting)};
+})()"""
+
+
+def test_turn_phone(args):
+    """Sideways, a phone shows the picture asking to turn it and the game waits: no frames
+    stepped, taps do nothing; turned back, the picture goes and the game plays on."""
+    for scale in PHONE_SCALES:
+        with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
+            b = s.browser
+            b.navigate(s.url())
+            wait_started(b)
+            wait_scene(b, "MainScreen", 30)
+            wait_check(b, "expect touchable")  # the title takes touches two seconds after it is built
+            require(not b.evaluate(HINT_STATE)["shown"], "at %d: the hint shows on an upright phone" % scale)
+
+            b.set_size(*LANDSCAPE, scale=scale, mobile=True)
+            b.wait_for("(%s).shown" % HINT_STATE, 5, "the hint to show on a sideways phone")
+            time.sleep(0.3)
+            first = b.evaluate(HINT_STATE)
+            log("at %d, sideways: %r" % (scale, first))
+            save(b.screenshot(), "turn_phone_%d.png" % scale)
+            require(first["onTop"], "at %d: the hint is not over the game" % scale)
+            require(first["text"] == "", "at %d: the hint has words a child must read: %r" % (scale, first["text"]))
+            # Where the play button was, and the middle of the screen.
+            tap_page(b, LANDSCAPE[0] / 2, LANDSCAPE[1] / 2)
+            tap_page(b, LANDSCAPE[0] / 2, LANDSCAPE[1] * 0.6)
+            time.sleep(1.5)
+            later = b.evaluate(HINT_STATE)
+            require(later["frames"] == first["frames"],
+                    "at %d: the game stepped %d frames behind the hint" % (scale, later["frames"] - first["frames"]))
+            require(b.evaluate("mandaporaTest.runningScene()") == "MainScreen",
+                    "at %d: a tap on the hint reached the game" % scale)
+
+            b.set_size(*PORTRAIT, scale=scale, mobile=True)
+            b.wait_for("!(%s).shown" % HINT_STATE, 5, "the hint to go on an upright phone")
+            b.wait_for("mandaporaTest.frames > %d" % later["frames"], 5, "the game to step again")
+            tap(b, PLAY_BUTTON)
+            wait_scene(b, "LevelScreen", 20)
+            log("at %d: upright again, the play button played" % scale)
+
+
+@contextlib.contextmanager
+def listening_phone(args, scale, scene):
+    """A phone's page at the pixel ratio, its sound watched from before it loads, at the scene."""
+    with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, scene, 30)
+        yield b
+
+
+def test_first_tap(args):
+    """The first touch of a page whose sound is still locked sounds: the title's play button,
+    touched as the first touch of all, starts its sparkle at the touch's start, though the
+    browser lets the context run only from the touch's end; and a start tap before the title
+    lets the title's voice play."""
+    for scale in PHONE_SCALES:
+        with listening_phone(args, scale, "MainScreen") as b:
+            time.sleep(2.5)
+            require("running" not in b.evaluate("__webtestAudio.states()"),
+                    "at %d: an AudioContext runs before any touch" % scale)
+            require("Mandapora_1.mp3" not in sounds(b),
+                    "at %d: the title's voice started with sound still locked" % scale)
+            before = len(sounds(b))
+            b.touch("start", *design_to_page(b, PLAY_BUTTON))
+            b.wait_for("mandaporaTest.soundsStarted.slice(%d).some((n) => n.startsWith('Sparkle_'))" % before, 5,
+                       lambda: "at %d: the play button's sparkle at the touch's start (started: %r, contexts %r)"
+                       % (scale, sounds(b)[before:], b.evaluate("__webtestAudio.states()")))
+            b.touch("end", *design_to_page(b, PLAY_BUTTON))
+            b.wait_for("__webtestAudio.states().includes('running')", 5,
+                       "at %d: the context to run after the first touch" % scale)
+            log("at %d: the first touch started %r" % (scale, sounds(b)[before:]))
+
+        with listening_phone(args, scale, "SplashScreen") as b:
+            # The start tap, as the loading screen's button makes it, here on the splash.
+            tap(b, (384, 300))
+            wait_scene(b, "MainScreen", 20)
+            b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
+                       lambda: "at %d: the title's voice after the start tap (started: %r)" % (scale, sounds(b)))
+            log("at %d: after the start tap: %r" % (scale, sounds(b)))
+
+
+def cream_fraction(picture):
+    """The share of a picture's pixels in the sign medallion's cream and gold."""
+    pixels = list(picture.getdata())
+    return sum(1 for r, g, b in pixels if r > 230 and g > 190 and b > 120 and r - b > 20) / max(1, len(pixels))
+
+
+def test_saved_sign(args):
+    """A photo saved in live play: the game's sign beside the save button, and the page's toast
+    telling where the browser put it."""
+    size = (540, 900)
+    with Session(args.root, size) as s:
+        b = s.browser
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        tap(b, (708, 964))
+        wait_scene(b, "Photoshoot", 10)
+        wait_game_time(b, 1.8)
+        tap(b, CAMERA_SHUTTER)
+        wait_game_time(b, 2.5)
+        box = page_box(b, (SAVED_SIGN[0] - 50, SAVED_SIGN[1] + 50), (SAVED_SIGN[0] + 50, SAVED_SIGN[1] - 50))
+        before = cream_fraction(b.screenshot().crop(box))
+        require(not any("download" in n.lower() for n in notices(b)), "a toast told of a download before the save")
+        tap(b, SAVE_PHOTO)
+        toast = b.wait_for("(() => { const t = document.getElementById('notice');"
+                           " return t && t.classList.contains('shown') && t.textContent; })()", 5,
+                           "the page's toast after the save")
+        time.sleep(0.3)
+        shot = b.screenshot()
+        save(shot, "saved_sign.png")
+        after = cream_fraction(shot.crop(box))
+        log("toast %r; the sign's cream and gold: %.2f before, %.2f after" % (toast, before, after))
+        require("download" in toast.lower(), "the toast does not say where the picture went: %r" % toast)
+        require(after - before > 0.25, "no sign beside the save button (cream %.2f -> %.2f)" % (before, after))
+        wait_game_time(b, 2.5)
+        gone = cream_fraction(b.screenshot().crop(box))
+        require(gone - before < 0.1, "the sign stays (cream %.2f)" % gone)
+
+
 TESTS = {
     "touch": test_touch,
     "reload": test_reload,
@@ -1133,6 +1275,9 @@ TESTS = {
     "csp": test_csp,
     "new-build": test_new_build,
     "soak": test_soak,
+    "turn-phone": test_turn_phone,
+    "first-tap": test_first_tap,
+    "saved-sign": test_saved_sign,
 }
 
 

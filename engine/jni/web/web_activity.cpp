@@ -49,16 +49,21 @@ void handOver(const SavedPicture& picture) {
 
 }  // namespace
 
-void installWebActivity(const std::string& settingsPath, bool scripted) {
+void installWebActivity(const std::string& settingsPath, bool scripted, std::function<bool()> scriptRunning) {
     DesktopActivityConfig config;
     config.openBrowser = !scripted;
     readDesktopSettings(settingsPath, config);
     // In memory only: the browser's downloads are the gallery.
     config.picturesDir = "/gallery/";
     config.openAddress = openTab;
-    // A script hands nothing on; its pictures leave the page's memory all the same.
-    if (scripted) config.announce = [](const SavedPicture& picture) { Files::remove(picture.path); };
-    else config.announce = handOver;
+    // While a script runs nothing is handed on, and its pictures leave the page's memory all the
+    // same; once it has ended the browser gets them.
+    config.announce = [running = std::move(scriptRunning)](const SavedPicture& picture) {
+        if (running && running())
+            Files::remove(picture.path);
+        else
+            handOver(picture);
+    };
     setBackend(std::make_unique<DesktopActivity>(std::move(config)));
 }
 
