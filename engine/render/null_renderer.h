@@ -10,6 +10,8 @@ class NullRenderer : public Renderer {
 public:
     const char* backendName() const override { return "null"; }
     bool hasPixels() const override { return false; }
+    // No driver, so no states to warm: it cannot say whether a warm-up covered a draw.
+    bool tracksWarmUp() const override { return false; }
     void beginFrame(const WindowFrame& frame) override;
     void endFrame() override;
     void drawQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount) override;

@@ -74,7 +74,8 @@ public:
     }
     // Forgets backend objects of a texture that is going away.
     virtual void releaseTexture(Texture& texture) { (void)texture; }
-    // Drops every backend object and rebuilds it from what is kept (losing the GL context).
+    // The GL context was lost: every backend object went with it (none is deleted, as its name
+    // means nothing now), and each is rebuilt from what is kept when next drawn.
     virtual void loseContext() {}
 
     // Has the driver build its code for every state the game draws with, ahead of play: work of
@@ -86,6 +87,8 @@ public:
     }
     // The states drawn with so far that the warm-up does not cover, named (tests check it).
     virtual std::vector<std::string> statesNotWarmed() const { return {}; }
+    // False for a backend that draws with no driver states, where an empty list proves nothing.
+    virtual bool tracksWarmUp() const { return true; }
 
     // Statistics of the last finished frame. layers: the quads drawn into the window counted as
     // full-window layers (their areas, clipped to the design area, summed, over its area), the

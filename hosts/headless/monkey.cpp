@@ -15,6 +15,7 @@
 #include "engine/base/registry.h"
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -244,7 +245,8 @@ private:
         enterBackground();
         if (chance(50)) {
             if (eng::Renderer* r = Stage::shared().renderer()) {
-                r->loseContext();
+                // Headless GL loses it for real: the context destroyed, a new one made.
+                if (!eng::replaceHeadlessContext(*r)) r->loseContext();
                 ++report_.contextLosses;
             }
         }

@@ -230,8 +230,8 @@ bool ScriptDriver::parseLine(int line, const std::string& raw) {
         } else if (what == "nonode") {
             if (n != 2) return bad("expect nonode wants NAME");
             c.name = w[2];
-        } else if (what == "warmed") {
-            if (n != 1) return bad("expect warmed takes nothing");
+        } else if (what == "warmed" || what == "touchable") {
+            if (n != 1) return bad("expect " + what + " takes nothing");
         } else if (what == "state") {
             if (n != 4 || !nameIndex(w[2], c.name, c.index)) return bad("expect state wants NAME[ [I]] OP VALUE");
             c.cmp = w[3];
@@ -322,6 +322,17 @@ namespace {
 Vec2 nodeCentre(Node* n) {
     const Vec2 c = n->boundingBox().center();
     return n->parent() ? n->parent()->convertToWorldSpace(c) : c;
+}
+// Some running node has a touch listener switched on: a touch could reach the scene.
+bool hasLiveTouchListener(Node* n) {
+    if (!n->isRunning()) return false;
+    for (const auto& l : n->touchListeners()) {
+        if (l->isEnabled()) return true;
+    }
+    for (const auto& child : n->children()) {
+        if (hasLiveTouchListener(child.get())) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -508,10 +519,24 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         }
     } else if (c.op == "expect warmed") {
         const eng::Renderer* r = stage.renderer();
-        const std::vector<std::string> missed = r ? r->statesNotWarmed() : std::vector<std::string>{};
+        if (!r || !r->tracksWarmUp()) {
+            failure = std::string("the ") + (r ? r->backendName() : "missing") +
+                      " renderer keeps no GL states, so it cannot tell what the warm-up covered";
+            return false;
+        }
+        const std::vector<std::string> missed = r->statesNotWarmed();
         if (!missed.empty()) {
             failure = "drawn with states the warm-up does not cover:";
             for (const std::string& m : missed) failure += " [" + m + "]";
+            return false;
+        }
+    } else if (c.op == "expect touchable") {
+        if (!stage.input().isEnabled() || stage.isTransitioning()) {
+            failure = stage.isTransitioning() ? "the scene is changing" : "all input is switched off";
+            return false;
+        }
+        if (!stage.runningScene() || !hasLiveTouchListener(stage.runningScene())) {
+            failure = "no node of the running scene takes touches";
             return false;
         }
     } else if (c.op == "expect nonode") {

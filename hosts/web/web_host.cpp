@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/exit_popup.h"
@@ -367,6 +368,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_design_to_css(double x, double y, 
     return (axis == 0 ? w.x : w.y) / page.pixelRatio;
 }
 
+// One of the driver's expectations (`expect touchable`, `expect node NAME actions = 0`, ...)
+// against the live game, so a test waits on the game's own state rather than on the clock: ""
+// when it holds, else what failed. Only expectations: anything else would step the game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mp_web_check(const char* line) {
+    static std::string failure;
+    const std::string text = line ? line : "";
+    if (text.rfind("expect ", 0) != 0) {
+        failure = "only expectations are checked live: " + text;
+        return failure.c_str();
+    }
+    ScriptDriver check("check");
+    std::ostringstream quiet;
+    check.setOutput(&quiet, &quiet);
+    if (!check.parse(text) || check.commandCount() != 1) {
+        failure = check.message().empty() ? "not one expectation: " + text : check.message();
+        return failure.c_str();
+    }
+    failure = check.runCommand(0) ? "" : check.message();
+    return failure.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int mp_web_paused() { return Stage::shared().isPaused() ? 1 : 0; }
+
+// Seconds of game time stepped so far: what the scenes' delays count in.
+extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_game_time() { return Stage::shared().time(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_leaving() { keepWhatWasSaved(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {

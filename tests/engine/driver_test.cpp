@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "engine/base/files.h"
@@ -151,20 +152,77 @@ TEST_F(DriverTest, TheFirstFailedExpectationExitsOneNamingItsLine) {
     }
 }
 
-// A renderer that drew with two states its warm-up left out.
+// A renderer that keeps GL states, and drew with those its warm-up left out.
 class MissedStates : public NullRenderer {
 public:
-    std::vector<std::string> statesNotWarmed() const override { return {"window draw, a", "canvas clear"}; }
+    explicit MissedStates(std::vector<std::string> missed) : missed_(std::move(missed)) {}
+    bool tracksWarmUp() const override { return true; }
+    std::vector<std::string> statesNotWarmed() const override { return missed_; }
+
+private:
+    std::vector<std::string> missed_;
 };
 
+// Every state missed is named, one as well as several; and a renderer that keeps no states (the
+// null renderer) fails the check instead of passing it unseen.
 TEST_F(DriverTest, ExpectWarmedNamesEveryStateTheWarmUpLeftOut) {
-    EXPECT_EQ(runScript("expect warmed"), 0) << message;
-    MissedStates missed;
-    Stage::shared().setRenderer(&missed);
-    EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), 1);
-    EXPECT_EQ(message, "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a] "
-                       "[canvas clear]");
+    struct Case {
+        const char* what;
+        std::vector<std::string> missed;
+        const char* failure;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"none missed", {}, nullptr},
+        {"one missed", {"window draw, a"},
+         "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a]"},
+        {"two missed", {"window draw, a", "canvas clear"},
+         "probe.txt:2: expect warmed: drawn with states the warm-up does not cover: [window draw, a] [canvas clear]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissedStates states(c.missed);
+        Stage::shared().setRenderer(&states);
+        EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), c.failure ? 1 : 0) << message;
+        if (c.failure) {
+            EXPECT_EQ(message, c.failure);
+        }
+    }
     Stage::shared().setRenderer(&renderer);
+    EXPECT_EQ(runScript("wait 0.1\nexpect warmed"), 1);
+    EXPECT_EQ(message, "probe.txt:2: expect warmed: the null renderer keeps no GL states, so it cannot tell what the "
+                       "warm-up covered");
+}
+
+// What a live test waits on before it touches: a listener switched on in the running scene, with
+// input on and no fade.
+TEST_F(DriverTest, ExpectTouchableHoldsOnlyWhenATouchCouldReachTheScene) {
+    ASSERT_EQ(runScript("go driver_probe\nwait 0.1\nexpect touchable"), 0) << message;
+    struct Case {
+        const char* what;
+        std::function<void(bool on)> set;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"its listener off",
+         [](bool on) {
+             Node& layer = *Stage::shared().runningScene()->children().front();
+             layer.touchListeners()[0]->setEnabled(on);
+         },
+         "no node of the running scene takes touches"},
+        {"all input off", [](bool on) { Stage::shared().input().setEnabled(on); }, "all input is switched off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(false);
+        EXPECT_EQ(runScript("expect touchable"), 1);
+        EXPECT_NE(message.find(c.failure), std::string::npos) << message;
+        c.set(true);
+        EXPECT_EQ(runScript("expect touchable"), 0) << message;
+    }
+    Stage::shared().replaceSceneFade(SceneRegistry::create("driver_probe"), 1.0f);
+    EXPECT_EQ(runScript("wait 0.1\nexpect touchable"), 1);
+    EXPECT_NE(message.find("the scene is changing"), std::string::npos) << message;
+    EXPECT_EQ(runScript("wait 1\nexpect touchable"), 0) << message;
 }
 
 TEST_F(DriverTest, LinesThatCannotBeParsedExitTwoNamingTheLine) {

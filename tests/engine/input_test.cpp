@@ -80,7 +80,8 @@ TEST_F(InputTest, AListenerDisabledDuringTheTouchGetsNothingMore) {
 }
 
 // A claimer that stops being live between the began and the end, with no move in between to
-// drop it, still gets no end: the end alone must check. The other claimer gets its end as usual.
+// drop it, still gets no end: the end alone must check, the background's cancel as a lift's. The
+// other claimer gets its end as usual.
 TEST_F(InputTest, AClaimerDisabledOrRemovedAfterTheBeganGetsNoEnd) {
     struct Case {
         const char* what;
@@ -94,6 +95,10 @@ TEST_F(InputTest, AClaimerDisabledOrRemovedAfterTheBeganGetsNoEnd) {
         b.touchListeners()[0]->setEnabled(true);
     };
     const auto remove = [](Node& b) { b.removeFromParent(); };
+    const auto dispatchOffAndOn = [this](Node&) {
+        input().setEnabled(false);
+        input().setEnabled(true);
+    };
     const auto lift = [this] { queueTouchUp({2, 2}); };
     const auto cancel = [this] { input().touchCancel(); };
     const auto background = [this] { enterBackground(); };
@@ -105,7 +110,10 @@ TEST_F(InputTest, AClaimerDisabledOrRemovedAfterTheBeganGetsNoEnd) {
         {"cancel after off and on", offAndOn, cancel, "Bb Ab Ac "},
         {"cancel after a removal", remove, cancel, "Bb Ab Ac "},
         {"background after a disable", disable, background, "Bb Ab Ac "},
+        {"background after off and on", offAndOn, background, "Bb Ab Ac "},
         {"background after a removal", remove, background, "Bb Ab Ac "},
+        {"background after all dispatch off and on", dispatchOffAndOn, background, "Bb Ab "},
+        {"up after all dispatch off and on", dispatchOffAndOn, lift, "Bb Ab "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -112,12 +112,36 @@ TEST_F(Pictures, UnreadablePicturesGiveTheVisiblePlaceholderAndOneLogLine) {
     EXPECT_NE(std::memcmp(px.data(), px.data() + 8 * 4, 4), 0);
 }
 
-TEST_F(Pictures, OversizedHeadersAreRejectedBeforeDecoding) {
-    Image img;
-    std::string error;
-    EXPECT_FALSE(decodePNG(pngHeaderClaiming(kMaxImageSide + 1, 16), img, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(img.empty());
+// A picture is bounded by its sides and, apart from them, by its pixels: 2048 x 1025 has both
+// sides within bounds and still too many pixels. Within the bounds a whole file decodes; beyond
+// them a file claiming the size is refused by its header, naming the size.
+TEST_F(Pictures, PictureBoundsBySideAndByPixels) {
+    struct Case {
+        int w, h;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {2048, 1024, true}, {1024, 2048, true}, {2048, 1, true},    {1, 2048, true},
+        {2048, 1025, false}, {1025, 2048, false}, {1449, 1449, false}, {2049, 1, false},
+        {1, 2049, false},   {kMaxImageSide + 1, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Image img;
+        std::string error;
+        if (c.accepted) {
+            std::vector<uint8_t> file;
+            ASSERT_TRUE(encodePNG(solidImage(c.w, c.h, {9, 8, 7, 255}), file));
+            EXPECT_TRUE(decodePNG(file, img, error)) << error;
+            EXPECT_EQ(img.width, c.w);
+            EXPECT_EQ(img.height, c.h);
+        } else {
+            EXPECT_FALSE(decodePNG(pngClaiming(uint32_t(c.w), uint32_t(c.h)), img, error));
+            EXPECT_NE(error.find("declares " + std::to_string(c.w) + "x" + std::to_string(c.h)), std::string::npos)
+                << error;
+            EXPECT_TRUE(img.empty());
+        }
+    }
 }
 
 TEST_F(Pictures, PicturesTheGameWroteAreReadByPathFreshAndEmptyWhenUnreadable) {

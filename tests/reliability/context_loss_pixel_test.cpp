@@ -1,6 +1,7 @@
-// Losing the GL context, as an Android device does when the game goes to the background: in the
-// middle of the beard salon's trimmer step and in the camera scene, the screen after the loss
-// matches the screen before it. Canvases must come back with what was drawn into them.
+// Losing the GL context for real (destroyed, a new one made), as an Android device does when the
+// game goes to the background: in the middle of the beard salon's trimmer step and in the camera
+// scene, the screen after the loss matches the screen before it. Canvases must come back with
+// what was drawn into them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

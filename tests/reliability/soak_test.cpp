@@ -60,6 +60,17 @@ protected:
     }
 };
 
+// Texture names the GL driver holds: live, kept spare or waiting for deletion, and any the
+// renderer lost track of. Names are handed out upwards, so a fresh one bounds them all.
+size_t driverTextureNames() {
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    size_t held = 0;
+    for (GLuint name = 1; name < probe; ++name) held += glIsTexture(name) == GL_TRUE;
+    glDeleteTextures(1, &probe);
+    return held;
+}
+
 // The median of five visits in a row, so one visit's timing of a decode or a heap trim does not
 // decide.
 long median5(std::vector<long> v) {
@@ -90,7 +101,9 @@ TEST_F(Soak, AThousandSceneChangesKeepMemoryAndTheTextureCacheSteady) {
 }
 
 // With GL the driver's own caches warm up over a few hundred changes (llvmpipe compiles shader
-// variants), so the resident figure is printed, not held to 5 %; the GL textures must not grow.
+// variants), so the resident figure is printed, not held to 5 %; the GL textures must not grow:
+// neither those the renderer draws with nor the names the driver holds (let go but never deleted
+// is a leak the renderer's own count cannot see).
 TEST_F(Soak, AThousandSceneChangesUnderGLKeepTheGLTexturesSteady) {
     eng::Renderer* gl = pixels::sharedGL();
     ASSERT_NE(gl, nullptr) << pixels::noGL();
@@ -99,22 +112,26 @@ TEST_F(Soak, AThousandSceneChangesUnderGLKeepTheGLTexturesSteady) {
     auto* backend = dynamic_cast<eng::GLRenderer*>(gl);
     ASSERT_NE(backend, nullptr);
     long after20 = 0, after1000 = 0;
-    size_t textures20 = 0, textures1000 = 0;
+    size_t textures20 = 0, textures1000 = 0, names20 = 0, names1000 = 0;
     run([&](int changes) {
         if (changes >= 20 && after20 == 0) {
             after20 = residentKB();
             textures20 = backend->textureCount();
+            names20 = driverTextureNames();
         }
         if (changes >= 1000) {
             after1000 = residentKB();
             textures1000 = backend->textureCount();
+            names1000 = driverTextureNames();
         }
     });
     std::printf("soak under GL: resident %ld KB after 20 scene changes, %ld KB after 1000; %zu GL textures on the "
-                "title screen after 20, %zu after 1000\n",
-                after20, after1000, textures20, textures1000);
+                "title screen after 20, %zu after 1000; texture names the driver holds %zu after 20, %zu after 1000\n",
+                after20, after1000, textures20, textures1000, names20, names1000);
     EXPECT_GT(textures20, 0u);
     EXPECT_LE(textures1000, textures20);
+    EXPECT_GE(names20, textures20);
+    EXPECT_LE(names1000, names20);
 }
 
 }  // namespace

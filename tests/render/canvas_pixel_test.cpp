@@ -8,6 +8,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "tests/render/pixel_support.h"
 
 namespace {
@@ -231,7 +232,7 @@ TEST_F(CanvasPixels, LostContextRestoresACanvasFromWhatWasDrawnSinceItsClear) {
     Image before = frame();
     ASSERT_TRUE(near(pixels::at(before, 24 + 4, 24 + 14), {255, 0, 0, 255}));
 
-    gl->loseContext();
+    ASSERT_TRUE(eng::replaceHeadlessContext(*gl));  // lost for real: the context destroyed, a new one made
     Image after = frame();
     Image restored = c->readBack();
     EXPECT_TRUE(near(pixels::at(after, 24 + 4, 24 + 14), {255, 0, 0, 255}));
@@ -248,7 +249,7 @@ TEST_F(CanvasPixels, LostContextRestoresACanvasShownOnlyThroughASprite) {
     copy->setPosition(32, 32);
     scene->addChild(copy);
     ASSERT_TRUE(near(pixels::at(frame(), 32, 32), {0, 255, 0, 255}));
-    gl->loseContext();
+    ASSERT_TRUE(eng::replaceHeadlessContext(*gl));  // lost for real: the context destroyed, a new one made
     EXPECT_TRUE(near(pixels::at(frame(), 32, 32), {0, 255, 0, 255}));
 }
 
@@ -283,7 +284,7 @@ TEST_F(CanvasPixels, ALongRunOfStampsKeepsABoundedRecordAndComesBackAfterALostCo
     ASSERT_TRUE(near(pt(before, 4, 28), {255, 0, 0, 255}));
     ASSERT_TRUE(near(pt(before, 4, 4), {0, 0, 255, 255}));
 
-    gl->loseContext();
+    ASSERT_TRUE(eng::replaceHeadlessContext(*gl));  // lost for real: the context destroyed, a new one made
     const Image after = c->readBack();
     ASSERT_EQ(after.rgba.size(), before.rgba.size());
     int differing = 0;

@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/particles/emitter.h"
 #include "engine/render/gl/gl_backend.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/null_renderer.h"
@@ -257,11 +258,54 @@ TEST_F(RenderPixels, LostContextRebuildsPicturesFromTheirPixels) {
     auto* glr = static_cast<GLRenderer*>(gl);
     size_t live = glr->textureCount();
     ASSERT_GE(live, 1u);
-    gl->loseContext();
+    ASSERT_TRUE(eng::replaceHeadlessContext(*gl));  // lost for real: the context destroyed, a new one made
     EXPECT_EQ(glr->textureCount(), 0u);
     EXPECT_EQ(tex->handle, 0u);
     Image after = frame();
     EXPECT_TRUE(near(at(after, 32, 32), {0, 200, 100, 255}));
+}
+
+// A context lost for real (a new GL context, every name of the old one gone) while textures let
+// go still wait for deletion: nothing of the old context is deleted in the new one, where the same
+// names now belong to new pictures. A renderer of its own, so its names start low, as a game's do.
+TEST_F(RenderPixels, AfterARealContextLossNoNameOfTheOldContextIsDeletedInTheNewOne) {
+    auto own = pixels::headlessGL(W, H);
+    ASSERT_NE(own, nullptr) << pixels::noGL();
+    eng::Renderer* shared = gl;
+    gl = own.get();
+    Stage::shared().setRenderer(gl);
+    auto* glr = static_cast<GLRenderer*>(gl);
+    constexpr int kSide = 8, kAcross = W / kSide;
+    auto colourOf = [](int i, int round) -> RGBA { return {40 + i * 9, 200 - i * 5 - round * 20, 60 + round * 90, 255}; };
+    auto showGrid = [&](Scene& scene, int round, std::vector<Ref<Texture>>& pictures) {
+        for (int i = 0; i < 24; ++i) {
+            pictures.push_back(pixels::solid(kSide, kSide, colourOf(i, round)));
+            scene.addChild(sprite(pictures.back(), {float(i % kAcross * kSide + kSide / 2), float(i / kAcross * kSide + kSide / 2)}));
+        }
+    };
+    auto scene = run();
+    Stage::shared().step(1.0f / 60);  // the scene starts; a new renderer has drawn no frame yet
+    {
+        std::vector<Ref<Texture>> first;
+        showGrid(*scene, 0, first);
+        frame();
+        scene->removeAllChildren();
+    }
+    // Let go: a few kept spare, the rest waiting for deletion, a couple a frame.
+    frame();
+    ASSERT_TRUE(replaceHeadlessContext(*own));
+    EXPECT_EQ(glr->textureCount(), 0u);
+    std::vector<Ref<Texture>> second;
+    showGrid(*scene, 1, second);
+    Image shown;
+    // Frames enough for every name still waiting to have been deleted.
+    for (int f = 0; f < 20; ++f) shown = frame();
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i));
+        EXPECT_TRUE(near(at(shown, i % kAcross * kSide + kSide / 2, i / kAcross * kSide + kSide / 2), colourOf(i, 1)));
+    }
+    Stage::shared().reset();
+    gl = shared;
 }
 
 TEST_F(RenderPixels, ReplacedPicturePixelsAreUploadedAgain) {
@@ -385,7 +429,7 @@ TEST_F(RenderPixels, ASharedPageMemberDrawsAsItsOwnFileDoes) {
     }
     // On the GPU the page lets its pixels go; after a lost context it is packed again.
     EXPECT_TRUE(member->page()->pixelsDropped());
-    gl->loseContext();
+    ASSERT_TRUE(eng::replaceHeadlessContext(*gl));  // lost for real: the context destroyed, a new one made
     SetUp();
     auto scene = run();
     scene->addChild(sprite(member, {31, 29}));

@@ -95,7 +95,7 @@ TEST(WarmUp, ALostContextWarmsAgainAtOnce) {
     auto gl = freshGL();
     ASSERT_NE(gl, nullptr) << pixels::noGL();
     ASSERT_TRUE(gl->warmUp(kAll));
-    gl->loseContext();
+    ASSERT_TRUE(eng::replaceHeadlessContext(*gl));  // lost for real: the context destroyed, a new one made
     EXPECT_TRUE(gl->statesWarmed().empty()) << "the driver's code went with the context";
     // The first frame after the loss builds everything again, warm-up included: no splash runs then.
     WindowFrame f;

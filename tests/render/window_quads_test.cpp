@@ -121,6 +121,76 @@ TEST(WindowQuads, NothingIsKeptOutsideAFrameOrWhenDrawingAsAsked) {
     setDrawAsAsked(false);
 }
 
+// A black shade over the left 300 points: folded into what was kept under it (darkened inside,
+// cut at its edge) only where that gives the shade's picture; otherwise sent as drawn, with
+// nothing under it changed.
+TEST(WindowQuads, AShadeIsFoldedOnlyWhereDarkeningGivesTheSamePicture) {
+    struct Case {
+        const char* name;
+        Affine at;           // of the 100 x 100 picture under the shade
+        BlendFunc blend;     // the picture's
+        bool flushedBefore;  // part of the frame was sent before (a canvas drawn into mid-frame)
+        bool folded;
+    };
+    const Case cases[] = {
+        {"wholly under it", Affine::translation(50, 50), BlendFunc::normal(), false, true},
+        {"across its edge", Affine::translation(250, 50), BlendFunc::normal(), false, true},
+        {"beside it", Affine::translation(400, 50), BlendFunc::normal(), false, true},
+        {"turned, wholly under it", Affine::translation(100, 300) * Affine::rotationClockwise(45), BlendFunc::normal(),
+         false, true},
+        {"turned, across its edge", Affine::translation(280, 300) * Affine::rotationClockwise(45), BlendFunc::normal(),
+         false, false},
+        {"after part of the frame was sent", Affine::translation(50, 50), BlendFunc::normal(), true, false},
+        {"over an added picture", Affine::translation(50, 50), BlendFunc::additive(), false, false},
+    };
+    const auto picture = pictures::solidTexture(100, 100, {255, 255, 255, 255});
+    const auto earlier = pictures::solidTexture(10, 10, {255, 255, 255, 255});
+    constexpr float kShadeRight = 300;
+    constexpr int kShadeAlpha = 128;
+    const float keep = float(255 - kShadeAlpha) / 255;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowQuads w;
+        w.start({768, 1024});
+        Vertex q[4];
+        if (c.flushedBefore) {
+            makeQuad(q, Affine::translation(600, 600), {10, 10}, false, false, {255, 255, 255}, 255);
+            ASSERT_TRUE(w.keep(earlier.get(), BlendFunc::normal(), q, 1));
+            ASSERT_EQ(sendAll(w).size(), 1u);
+        }
+        makeQuad(q, c.at, {100, 100}, false, false, {255, 255, 255}, 255);
+        ASSERT_TRUE(w.keep(picture.get(), c.blend, q, 1));
+        makeQuad(q, Affine::identity(), {kShadeRight, 1024}, false, false, {0, 0, 0}, kShadeAlpha);
+        ASSERT_TRUE(w.keep(nullptr, BlendFunc::normal(), q, 1));
+        const std::vector<Sent> sent = sendAll(w);
+
+        bool shadeSent = false;
+        float drawnArea = 0;
+        for (const Sent& s : sent) {
+            if (!s.texture) {
+                shadeSent = true;
+                continue;
+            }
+            ASSERT_EQ(s.texture, picture.get());
+            drawnArea += areaOf(s.vertices);
+            for (size_t i = 0; i < s.vertices.size(); i += 4) {
+                // Each piece lies on one side of the shade's edge: darkened inside only, and only
+                // when the shade is folded.
+                float cx = 0;
+                for (size_t k = 0; k < 4; ++k) cx += s.vertices[i + k].x / 4;
+                const float want = c.folded && cx < kShadeRight ? keep : 1.0f;
+                for (size_t k = 0; k < 4; ++k) {
+                    EXPECT_NEAR(s.vertices[i + k].r, want, 1e-4) << "piece " << i / 4 << " centred at x " << cx;
+                    EXPECT_NEAR(s.vertices[i + k].a, 1.0f, 1e-4);
+                }
+            }
+        }
+        EXPECT_EQ(shadeSent, !c.folded);
+        // Cut or whole, the picture covers what it covered.
+        EXPECT_NEAR(drawnArea, 100 * 100, 0.05f);
+    }
+}
+
 class WindowQuadsPixels : public pixels::PixelTest {};
 
 // Clears a canvas while the frame is drawn: the window quads kept so far must be drawn first.

@@ -1,11 +1,12 @@
 #pragma once
 // The game launched as GameFixture launches it, drawn through the shared headless GL renderer in
 // a quarter-size window (so the frame fits its pbuffer; the design area stays 768 x 1024), and a
-// lost context the way a device loses it.
+// lost context the way a device loses it (a new GL context, the old one's names gone).
 #include <gtest/gtest.h>
 
 #include "engine/base/application.h"
 #include "engine/input/input.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
 #include "tests/render/pixel_support.h"
 #include "tests/support/game_fixture.h"
@@ -20,12 +21,12 @@ protected:
         eng::Stage::shared().setRenderer(gl);  // before any scene with a canvas is built
     }
 
-    // Background (the touch is cancelled, the game pauses), context gone, foreground. No frame
-    // runs in between, as none runs on a device in the background.
+    // Background (the touch is cancelled, the game pauses), the context destroyed and a new one
+    // made, foreground. No frame runs in between, as none runs on a device in the background.
     void loseContextInBackground() {
         eng::Stage::shared().input().cancelActiveTouch();
         eng::Application::instance()->applicationDidEnterBackground();
-        gl->loseContext();
+        ASSERT_TRUE(eng::replaceHeadlessContext(*gl));
         eng::Application::instance()->applicationWillEnterForeground();
     }
 

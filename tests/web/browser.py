@@ -225,8 +225,9 @@ def find_chromium():
 class Browser:
     """A headless Chromium with a fresh profile and one page at width x height CSS pixels."""
 
-    def __init__(self, width=540, height=900, timeout=30):
+    def __init__(self, width=540, height=900, timeout=30, scale=1, mobile=False):
         self.width, self.height = width, height
+        self.scale, self.mobile = scale, mobile
         self._profile = tempfile.mkdtemp(prefix="mandapora-chromium-")
         self._proc = None
         self.page = None
@@ -295,7 +296,7 @@ class Browser:
         self._tabs = []
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
-        self.set_size(self.width, self.height)
+        self.set_size(self.width, self.height, self.scale, self.mobile)
 
     def renderer_memory(self):
         """The page's renderer processes as the system sees them: resident kB, anonymous kB, and
@@ -361,8 +362,9 @@ class Browser:
             return "(no log)"
 
     def set_size(self, width, height, scale=1, mobile=False):
-        """The page's CSS size; a phone's pixel ratio and mobile viewport where asked."""
-        self.width, self.height = width, height
+        """A window of width x height CSS pixels, `scale` device pixels to each; mobile: as a
+        phone's browser lays the page out (its viewport tag honoured), turned as its proportions say."""
+        self.width, self.height, self.scale, self.mobile = width, height, scale, mobile
         self.page.send("Emulation.setDeviceMetricsOverride",
                        {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile,
                         "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
@@ -402,7 +404,8 @@ class Browser:
             time.sleep(0.1)
 
     def screenshot(self):
-        """The page as the compositor shows it, an RGB picture of width x height pixels."""
+        """The page as the compositor shows it, an RGB picture of its device pixels (width x
+        height times the scale)."""
         data = self.page.send("Page.captureScreenshot", {"format": "png"}, timeout=60)["data"]
         return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
 
@@ -413,6 +416,17 @@ class Browser:
         self.page.send("Input.dispatchTouchEvent",
                        {"type": {"start": "touchStart", "move": "touchMove", "end": "touchEnd"}[kind],
                         "touchPoints": points})
+
+    def set_hidden(self, hidden):
+        """Minimises the browser's window or brings it back: the page becomes hidden or shown
+        (visibilitychange), as a phone's page does when another app comes to the front."""
+        found = self.page.send("Browser.getWindowForTarget")
+        window = found["windowId"]
+        if hidden and found.get("bounds", {}).get("windowState") == "fullscreen":
+            # A page that went full screen (at its first touch) must leave it to be minimised.
+            self.page.send("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "normal"}})
+        self.page.send("Browser.setWindowBounds",
+                       {"windowId": window, "bounds": {"windowState": "minimized" if hidden else "normal"}})
 
     def close(self):
         for tab in getattr(self, "_tabs", []):

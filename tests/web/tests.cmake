@@ -37,6 +37,15 @@ foreach(name touch reload context-loss bands band-touch audio live-save storage-
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)
 endforeach()
 
+# As a phone: 390 x 844 CSS pixels at the device-pixel ratios phones have.
+foreach(ratio 2 3)
+    foreach(name touch back-key background)
+        string(REPLACE "-" "_" id ${name})
+        add_test(NAME web_phone${ratio}_${id}
+            COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --phone ${ratio} ${name})
+        set_tests_properties(web_phone${ratio}_${id} PROPERTIES ${_web_props} TIMEOUT 900)
+    endforeach()
+endforeach()
 # Script-mode play held for three minutes (the twenty of a long visit are beyond CI's budget): the
 # renderer's memory stays flat once warm.
 add_test(NAME web_soak COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --minutes 3 soak)

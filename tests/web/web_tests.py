@@ -9,13 +9,17 @@ screenshots). A test prints what it did and exits 0 when every check held, 1 nam
 that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
-    web_tests.py --root build/web touch|reload|context-loss|bands|band-touch|audio|live-save
+    web_tests.py --root build/web [--phone RATIO] touch|reload|context-loss|bands|band-touch|audio|live-save|back-key|background
     web_tests.py --root build/web turn-phone|first-tap|saved-sign
+
+Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
+expectations through `mandaporaTest.check`, its game clock, its frames), each wait bounded.
 """
 
 import argparse
 import base64
 import contextlib
+import json
 import os
 import shutil
 import signal
@@ -34,6 +38,8 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 SEED = 1
 # A 3:5 window: the presentation frame fills it exactly, so design points map without bands.
 PHONE = (540, 900)
+# A phone as its browser shows the page: 390 x 844 CSS pixels, two or three device pixels each.
+HANDSET = (390, 844)
 # Where the tests' own scripts are served, inside the page's scripts/ folder.
 WEBTEST = "scripts/webtest"
 
@@ -76,9 +82,7 @@ class Session:
             shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
         self.server = StaticServer(root, {WEBTEST: self._scripts}, headers)
         try:
-            self.browser = Browser(*size)
-            if scale != 1 or mobile:
-                self.browser.set_size(*size, scale=scale, mobile=mobile)
+            self.browser = Browser(*size, scale=scale, mobile=mobile)
         except BaseException:
             self.server.close()
             shutil.rmtree(self._scripts, ignore_errors=True)
@@ -178,7 +182,33 @@ def wait_scene(b, name, timeout):
                       % (name, b.evaluate("String(mandaporaTest.runningScene())")))
 
 
+def check(b, line):
+    """'' when the driver's expectation holds in the live game now, else what failed."""
+    return b.evaluate("mandaporaTest.check(%s)" % json.dumps(line))
+
+
+def wait_check(b, line, timeout=30):
+    """Waits until the driver's expectation holds in the live game (`expect touchable`, ...)."""
+    return b.wait_for("mandaporaTest.check(%s) === ''" % json.dumps(line), timeout,
+                      lambda: "'%s' (%s)" % (line, check(b, line)))
+
+
+def wait_game_time(b, seconds, timeout=30):
+    """Waits until the game's own clock has gone on by `seconds`, however fast the page steps."""
+    until = b.evaluate("mandaporaTest.gameTime()") + seconds
+    b.wait_for("mandaporaTest.gameTime() >= %r" % until, timeout,
+               lambda: "%.2f s of game time (the game's clock is at %.2f)"
+               % (seconds, b.evaluate("mandaporaTest.gameTime()")))
+
+
+def wait_frames(b, count=1, timeout=10):
+    """Waits until the page has stepped `count` more frames."""
+    until = b.evaluate("mandaporaTest.frames") + count
+    b.wait_for("mandaporaTest.frames >= %d" % until, timeout, "%d more frames" % count)
+
+
 def tap_page(b, x, y, hold=0.05):
+    """A finger's tap: down, held a moment (the finger's time, not the game's), up."""
     b.touch("start", x, y)
     time.sleep(hold)
     b.touch("end", x, y)
@@ -188,16 +218,31 @@ def tap(b, point):
     tap_page(b, *design_to_page(b, point))
 
 
-def drag(b, points, steps=10, pause=1 / 60):
-    """Finger down at the first point, `steps` moves along each segment, up at the last."""
+def drag(b, points, steps=10, lift=True):
+    """Finger down at the first point, `steps` moves along each segment a frame apart, up at the
+    last (unless lift is false)."""
     page = [design_to_page(b, p) for p in points]
     b.touch("start", *page[0])
     for (x0, y0), (x1, y1) in zip(page, page[1:]):
         for i in range(1, steps + 1):
-            time.sleep(pause)
+            wait_frames(b)
             b.touch("move", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
-    time.sleep(pause)
-    b.touch("end", *page[-1])
+    wait_frames(b)
+    if lift:
+        b.touch("end", *page[-1])
+
+
+def require_canvas_keeps_touches(b, points):
+    """Under each design point the canvas, which the browser may not claim a drag on (panning,
+    zoom, pull-to-refresh) and which no page scroll moves."""
+    for point in points:
+        x, y = design_to_page(b, point)
+        found = b.evaluate("(() => { const e = document.elementFromPoint(%r, %r);"
+                           " return e ? [e.id, getComputedStyle(e).touchAction] : null; })()" % (x, y))
+        require(found and found[0] == "canvas",
+                "under the finger at %r is %r, not the game's canvas" % ((x, y), found))
+        require(found[1] == "none",
+                "the canvas's touch-action is '%s': the browser claims a drag on it for itself" % found[1])
 
 
 def wait_still(b, timeout, what, interval=0.5):
@@ -236,26 +281,45 @@ def test_script(args):
         run_script(s.browser, s.url(script=args.script), args.timeout)
 
 
+def session_for(args, size=PHONE):
+    """At --phone RATIO: a 390 x 844 phone of that device-pixel ratio; else `size` at 1."""
+    if args.phone:
+        return Session(args.root, HANDSET, scale=args.phone, mobile=True)
+    return Session(args.root, size)
+
+
+def wait_map_at_rest(b):
+    """The level map taking touches, its pages still, and a frame drawn since."""
+    wait_check(b, "expect touchable")
+    wait_check(b, "expect node scrollLayer actions = 0")
+    wait_frames(b, 2)
+
+
 def test_touch(args):
     """Real touches start the game, swipe the level map and trim the beard in the salon."""
-    with Session(args.root) as s:
+    with session_for(args) as s:
         b = s.browser
         b.navigate(s.url())
         wait_started(b)
         wait_scene(b, "MainScreen", 30)
-        # The title takes touches two seconds after it is built.
-        time.sleep(3)
+        log("window %r CSS pixels, device-pixel ratio %r" % (b.evaluate("[innerWidth, innerHeight]"),
+                                                          b.evaluate("devicePixelRatio")))
+        require(b.evaluate("devicePixelRatio") == b.scale, "the page's devicePixelRatio is not %r" % b.scale)
+        wait_check(b, "expect touchable")
         tap(b, PLAY_BUTTON)
         wait_scene(b, "LevelScreen", 20)
         # The clouds drift; the page's medallion around its level button holds still.
         medallion = page_box(b, (LEVEL_1_BUTTON[0] - 200, LEVEL_1_BUTTON[1] + 190),
                              (LEVEL_1_BUTTON[0] + 200, LEVEL_1_BUTTON[1] - 190))
-        time.sleep(1.5)
+        wait_map_at_rest(b)
         map_first = b.screenshot()
         save(map_first, "touch_map_first.png")
 
-        drag(b, [(600, 300), (300, 300)])
-        time.sleep(1.5)
+        swipe = [(600, 300), (300, 300)]
+        require_canvas_keeps_touches(b, swipe)
+        drag(b, swipe)
+        wait_check(b, "expect node scrollLayer x < -100")
+        wait_map_at_rest(b)
         map_second = b.screenshot()
         save(map_second, "touch_map_second.png")
         turned = compare(map_first.crop(medallion), map_second.crop(medallion))
@@ -264,7 +328,8 @@ def test_touch(args):
                 "a swipe to the left left the level's medallion as it was (%s): the map did not move"
                 % turned)
         drag(b, [(200, 300), (500, 300)])
-        time.sleep(1.5)
+        wait_check(b, "expect node scrollLayer x > -100")
+        wait_map_at_rest(b)
         map_back = b.screenshot()
         back = compare(map_first.crop(medallion), map_back.crop(medallion))
         log("swipe back, the medallion: %s" % back)
@@ -275,23 +340,26 @@ def test_touch(args):
 
         tap(b, LEVEL_1_BUTTON)
         wait_scene(b, "BoyBeardSalon", 20)
-        # The choice popup takes touches from 2.0 s; the tool panel is up 2.1 s after the choice.
-        time.sleep(3)
+        # The choice popup: up, faded in and taking touches.
+        wait_check(b, "expect node popupPanel opacity = 255")
+        wait_check(b, "expect touchable")
         tap(b, BEARD_3_CHOICE)
-        time.sleep(0.6)
+        # A beard chosen: the confirm button pulses at full size.
+        wait_check(b, "expect node confirmButton scaleX > 0.85")
         tap(b, CONFIRM_BUTTON)
         # The popup closes and the tool panel rises with the scissors.
-        time.sleep(3)
+        wait_check(b, "expect nonode popupPanel")
+        wait_check(b, "expect node toolPanel actions = 0")
         before = wait_still(b, 20, "the salon with the scissors on the panel")
         save(before, "touch_salon_before.png")
 
         path = [SCISSORS_ON_PANEL] + SCISSOR_CUTS
         b.touch("start", *design_to_page(b, path[0]))
         for point in path[1:]:
-            # One cut at most every 0.2 s.
-            time.sleep(0.3)
+            # One cut at most every 0.2 s of the game's time.
+            wait_game_time(b, 0.25)
             b.touch("move", *design_to_page(b, point))
-        time.sleep(0.3)
+        wait_game_time(b, 0.25)
         b.touch("end", *design_to_page(b, path[-1]))
         after = wait_still(b, 20, "the salon after four cuts")
         save(after, "touch_salon_after.png")
@@ -311,10 +379,11 @@ def test_touch(args):
 
 
 def page_box(b, top_left, bottom_right):
-    """The page's pixel box between two design points (y up), as PIL's (left, top, right, bottom)."""
+    """The screenshot's pixel box between two design points (y up), as PIL's (left, top, right,
+    bottom): CSS pixels times the device-pixel ratio."""
     x0, y0 = design_to_page(b, top_left)
     x1, y1 = design_to_page(b, bottom_right)
-    return int(round(x0)), int(round(y0)), int(round(x1)), int(round(y1))
+    return tuple(int(round(v * b.scale)) for v in (x0, y0, x1, y1))
 
 
 def test_reload(args):
@@ -407,7 +476,7 @@ def test_live_save(args):
         require(by_worker == in_place, "the worker's file (%d bytes) differs from the one encoded in place (%d bytes)"
                 % (len(by_worker), len(in_place)))
         # Its recording light blinks, so it never comes to rest: a picture after its fade.
-        time.sleep(1.0)
+        wait_game_time(b, 1.0)
         save(b.screenshot(), "camera_after_live_save.png")
 
 
@@ -435,12 +504,16 @@ def test_context_loss(args):
 
         b.evaluate(LOSE_CONTEXT)
         b.wait_for("__webtest.lost", 10, "webglcontextlost")
-        time.sleep(1.0)
-        lost = b.screenshot()
-        save(lost, "context_lost.png")
         # Without this the test could pass on a context that was never lost.
-        require(compare(before, lost).changed_fraction > 0.2,
-                "the picture stayed while the context was lost: the loss did not happen")
+        deadline = time.monotonic() + 10
+        while True:
+            lost = b.screenshot()
+            if compare(before, lost).changed_fraction > 0.2:
+                break
+            require(time.monotonic() < deadline,
+                    "the picture stayed while the context was lost: the loss did not happen")
+            time.sleep(0.2)
+        save(lost, "context_lost.png")
 
         b.evaluate("__webtest.ext.restoreContext(), true")
         b.wait_for("__webtest.restored", 20, "webglcontextrestored (did the page prevent the lost "
@@ -533,7 +606,7 @@ def test_band_touch(args):
         b.navigate(s.url())
         wait_started(b)
         wait_scene(b, "MainScreen", 30)
-        time.sleep(3)
+        wait_check(b, "expect touchable")
         corner = design_to_page(b, (0, 0))
         require(abs(corner[0] - frame[0]) < 1 and abs(corner[1] - frame[3]) < 1,
                 "no frame: designToPage(0, 0) is %r, not %r" % (corner, (frame[0], frame[3])))
@@ -542,13 +615,15 @@ def test_band_touch(args):
         before = b.screenshot().crop(button)
         y = design_to_page(b, SOUND_BUTTON)[1]
         tap_page(b, frame[0] - 5, y)
-        time.sleep(1.0)
+        wait_game_time(b, 0.5)
+        wait_frames(b, 2)
         after_band = compare(before, b.screenshot().crop(button))
         log("sound button after a tap in the band: %s" % after_band)
         require(after_band.close(args.tolerance),
                 "a tap in the band, 5 pixels off the frame, reached the sound button (%s)" % after_band)
         tap(b, SOUND_BUTTON)
-        time.sleep(1.0)
+        wait_check(b, "expect state Music = 0")
+        wait_frames(b, 2)
         after_tap = compare(before, b.screenshot().crop(button))
         log("sound button after a tap on it: %s" % after_tap)
         require(not after_tap.close(args.tolerance),
@@ -601,24 +676,27 @@ def test_audio(args):
         wait_scene(b, "MainScreen", 20)
         b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
                    lambda: "the title's sound 'Mandapora_1.mp3' (started: %r)" % sounds(b))
-        time.sleep(2.5)
+        wait_check(b, "expect touchable")
         tap(b, SOUND_BUTTON)
-        time.sleep(0.5)
+        wait_check(b, "expect state Music = 0")
         before_off = sounds(b)
         starts_off = b.evaluate("__webtestAudio.starts()")
         log("sound switched off after: %r (%d sources started)" % (before_off, starts_off))
 
         # Each of these makes a sound with the switch on: the title's tune again, the play
         # button's sparkle, the level button's tap, the salon's popup.
-        time.sleep(3.0)
+        # The title takes a tap once its first three seconds are over.
+        wait_check(b, "expect node titleSprite actions = 0")
         tap(b, TITLE)
-        time.sleep(0.5)
+        wait_game_time(b, 0.5)
         tap(b, PLAY_BUTTON)
         wait_scene(b, "LevelScreen", 20)
-        time.sleep(1.0)
+        wait_check(b, "expect touchable")
         tap(b, LEVEL_1_BUTTON)
         wait_scene(b, "BoyBeardSalon", 20)
-        time.sleep(3.0)
+        # Its popup, which comes with a sound, is up.
+        wait_check(b, "expect node popupPanel opacity = 255")
+        wait_frames(b, 2)
         late = sounds(b)[len(before_off):]
         late_starts = b.evaluate("__webtestAudio.starts()") - starts_off
         log("with the switch off: %r in the hook, %d sources started" % (late, late_starts))
@@ -626,6 +704,75 @@ def test_audio(args):
         require(late_starts == 0, "%d Web Audio sources started with the sound switch off" % late_starts)
 
 
+def test_back_key(args):
+    """The phone's back button (the browser's history going back) is the game's back key, each
+    time: on the title it opens the exit popup and closes it again, on the level map it goes home."""
+    with session_for(args) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        wait_check(b, "expect touchable")
+        b.evaluate("history.back(), true")
+        wait_check(b, "expect node exitPopup visible = 1")
+        # One press acts once within half a second: the title's own gate, then the next press.
+        wait_check(b, "expect node background actions = 0")
+        b.evaluate("history.back(), true")
+        wait_check(b, "expect nonode exitPopup")
+        tap(b, PLAY_BUTTON)
+        wait_scene(b, "LevelScreen", 20)
+        wait_check(b, "expect touchable")
+        b.evaluate("history.back(), true")
+        wait_scene(b, "MainScreen", 20)
+        require(b.evaluate("location.pathname").endswith("/index.html"),
+                "the back button left the page for %s" % b.evaluate("location.href"))
+        log("three back presses: the popup opened and closed, the map went home")
+
+
+def test_background(args):
+    """The page hidden (another app in front) pauses the game, silences it and cancels the finger
+    that was down; shown again, the game runs on and takes the next touch."""
+    with session_for(args) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        wait_check(b, "expect touchable")
+        tap(b, PLAY_BUTTON)
+        wait_scene(b, "LevelScreen", 20)
+        wait_map_at_rest(b)
+        b.wait_for("__webtestAudio.states().includes('running')", 10, "the page's AudioContext to run")
+
+        # A finger down on the map, a little way into a swipe, when the page goes.
+        drag(b, [(600, 300), (570, 300)], steps=3, lift=False)
+        b.set_hidden(True)
+        b.wait_for("document.visibilityState === 'hidden'", 10, "the page to be hidden")
+        b.wait_for("mandaporaTest.paused()", 10, "the game to pause while hidden")
+        b.wait_for("!__webtestAudio.states().includes('running')", 10,
+                   lambda: "the AudioContext to stop while hidden (%r)" % b.evaluate("__webtestAudio.states()"))
+        clock = b.evaluate("mandaporaTest.gameTime()")
+
+        b.set_hidden(False)
+        b.wait_for("document.visibilityState === 'visible'", 10, "the page to be shown again")
+        b.wait_for("!mandaporaTest.paused()", 10, "the game to run again once shown")
+        b.wait_for("__webtestAudio.states().includes('running')", 10, "the AudioContext to run again")
+        wait_game_time(b, 0.2)
+        log("hidden at game time %.2f s; running again" % clock)
+
+        # The same finger goes on and lifts: cancelled with the background, it moves nothing.
+        for x in (500, 400, 300):
+            wait_frames(b)
+            b.touch("move", *design_to_page(b, (x, 300)))
+        wait_frames(b)
+        b.touch("end", *design_to_page(b, (300, 300)))
+        wait_map_at_rest(b)
+        require(check(b, "expect node scrollLayer x > -100") == "",
+                "a finger cancelled by the background turned the map after it (%s)"
+                % check(b, "expect node scrollLayer x > -100"))
+        # And no finger is left down: the next touch opens the level.
+        tap(b, LEVEL_1_BUTTON)
+        wait_scene(b, "BoyBeardSalon", 20)
 # The store's entries as the page's origin sees them: name -> its bytes as text (or a note of
 # what else the value is).
 READ_STORE = """new Promise((resolve, reject) => {
@@ -1001,7 +1148,7 @@ def test_turn_phone(args):
             b.navigate(s.url())
             wait_started(b)
             wait_scene(b, "MainScreen", 30)
-            time.sleep(2.5)  # the title takes touches two seconds after it is built
+            wait_check(b, "expect touchable")  # the title takes touches two seconds after it is built
             require(not b.evaluate(HINT_STATE)["shown"], "at %d: the hint shows on an upright phone" % scale)
 
             b.set_size(*LANDSCAPE, scale=scale, mobile=True)
@@ -1088,9 +1235,9 @@ def test_saved_sign(args):
         run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
         tap(b, (708, 964))
         wait_scene(b, "Photoshoot", 10)
-        time.sleep(1.8)
+        wait_game_time(b, 1.8)
         tap(b, CAMERA_SHUTTER)
-        time.sleep(2.5)
+        wait_game_time(b, 2.5)
         box = page_box(b, (SAVED_SIGN[0] - 50, SAVED_SIGN[1] + 50), (SAVED_SIGN[0] + 50, SAVED_SIGN[1] - 50))
         before = cream_fraction(b.screenshot().crop(box))
         require(not any("download" in n.lower() for n in notices(b)), "a toast told of a download before the save")
@@ -1105,7 +1252,7 @@ def test_saved_sign(args):
         log("toast %r; the sign's cream and gold: %.2f before, %.2f after" % (toast, before, after))
         require("download" in toast.lower(), "the toast does not say where the picture went: %r" % toast)
         require(after - before > 0.25, "no sign beside the save button (cream %.2f -> %.2f)" % (before, after))
-        time.sleep(2.5)
+        wait_game_time(b, 2.5)
         gone = cream_fraction(b.screenshot().crop(box))
         require(gone - before < 0.1, "the sign stays (cream %.2f)" % gone)
 
@@ -1118,6 +1265,8 @@ TESTS = {
     "band-touch": test_band_touch,
     "audio": test_audio,
     "live-save": test_live_save,
+    "back-key": test_back_key,
+    "background": test_background,
     "storage-full": test_storage_full,
     "two-tabs": test_two_tabs,
     "no-store": test_no_store,
@@ -1144,6 +1293,8 @@ def main():
                         help="seconds a script may run before the test fails")
     parser.add_argument("--tolerance", type=float, default=2.0,
                         help="mean channel difference two pictures may have and still be the same")
+    parser.add_argument("--phone", type=float, default=0, metavar="RATIO",
+                        help="touch, back-key, background: as a 390 x 844 phone of this device-pixel ratio")
     parser.add_argument("--minutes", type=float, default=3,
                         help="for 'soak': how long the page plays")
     parser.add_argument("test", choices=["script"] + sorted(TESTS))

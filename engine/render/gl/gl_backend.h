@@ -54,8 +54,14 @@ public:
     void drawPendingFrame();
 
 protected:
-    // Frees every GL object; textures that still live are told to upload again.
-    void dropAll();
+    // Lets every GL object go; textures that still live are told to upload again. contextGone:
+    // the objects went with a lost context, so nothing is deleted (their names mean nothing in a
+    // new context, or name its own objects); else each is deleted in the current context.
+    void dropAll(bool contextGone);
+    // Destroys the context and goes on in a new one (replaceHeadlessContext); only a backend that
+    // owns its context can.
+    virtual bool replaceContext() { return false; }
+    friend bool replaceHeadlessContext(Renderer& renderer);
     // Headless renderers own their context and make it current before touching GL.
     virtual void makeCurrent() {}
 

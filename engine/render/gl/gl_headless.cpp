@@ -88,13 +88,30 @@ EGLDisplay sharedDisplay(std::string& why) {
     return EGL_NO_DISPLAY;
 }
 
+const EGLint kContextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+
+// Without a surface, frames go into a texture of the window's size (8 bits a channel, which
+// GLES 2 renderbuffers do not promise), in the current context.
+void makeFrameTexture(int width, int height, GLuint& fbo, GLuint& colour) {
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+}
+
 class HeadlessGLRenderer : public GLRenderer {
 public:
-    HeadlessGLRenderer(EGLDisplay d, EGLContext c, EGLSurface s, GLuint fbo, GLuint colour)
-        : GLRenderer(fbo), display_(d), context_(c), surface_(s), fbo_(fbo), colour_(colour) {}
+    HeadlessGLRenderer(EGLDisplay d, EGLConfig config, EGLContext c, EGLSurface s, GLuint fbo, GLuint colour,
+                       Size size)
+        : GLRenderer(fbo), display_(d), config_(config), context_(c), surface_(s), fbo_(fbo), colour_(colour),
+          size_(size) {}
     ~HeadlessGLRenderer() override {
         eglMakeCurrent(display_, surface_, surface_, context_);
-        dropAll();
+        dropAll(false);
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
         if (colour_) glDeleteTextures(1, &colour_);
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -109,6 +126,31 @@ public:
         glFlush();
     }
 
+    // The context destroyed with every name in it, a new one made: what a lost context is.
+    bool replaceContext() override {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+        context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kContextAttrs);
+        if (context_ == EGL_NO_CONTEXT || !eglMakeCurrent(display_, surface_, surface_, context_)) {
+            log("GL: no new headless context after the old one was destroyed (%s)", eglErrorName(eglGetError()));
+            return false;
+        }
+        // Before anything is made in the new context, so what the renderer still names of the old
+        // one can only miss.
+        loseContext();
+        if (fbo_) {
+            // The renderer draws frames into the framebuffer it was made with: the new one must
+            // take the same name, which a fresh context hands out first.
+            const GLuint old = fbo_;
+            makeFrameTexture(int(size_.width), int(size_.height), fbo_, colour_);
+            if (fbo_ != old) {
+                log("GL: the new headless context named its frame buffer %u, not %u", fbo_, old);
+                return false;
+            }
+        }
+        return true;
+    }
+
 protected:
     void makeCurrent() override {
         if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, surface_, surface_, context_);
@@ -116,9 +158,11 @@ protected:
 
 private:
     EGLDisplay display_;
+    EGLConfig config_;
     EGLContext context_;
     EGLSurface surface_;
     GLuint fbo_, colour_;
+    Size size_;
 };
 
 }  // namespace
@@ -163,8 +207,7 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         }
     }
 
-    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttrs);
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttrs);
     if (context == EGL_NO_CONTEXT) {
         log("GL: headless drawing unavailable: no GLES 2 context (%s)", eglErrorName(eglGetError()));
         return nullptr;
@@ -188,20 +231,10 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
     }
 
     GLuint fbo = 0, colour = 0;
-    if (!pbuffer) {
-        // No surface: frames go into a texture of the window's size (8 bits a channel, which
-        // GLES 2 renderbuffers do not promise).
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    }
+    if (!pbuffer) makeFrameTexture(width, height, fbo, colour);
 
-    auto r = std::make_unique<HeadlessGLRenderer>(display, context, surface, fbo, colour);
+    auto r = std::make_unique<HeadlessGLRenderer>(display, config, context, surface, fbo, colour,
+                                                  Size{float(width), float(height)});
     if (!r->init()) {
         fail = GLFailure::Shader;
         return nullptr;

@@ -12,14 +12,14 @@ namespace eng {
 
 GLRenderer::GLRenderer(GLuint frameBuffer) : frameBuffer_(frameBuffer), currentFbo_(frameBuffer) {}
 
-GLRenderer::~GLRenderer() { dropAll(); }
+GLRenderer::~GLRenderer() { dropAll(false); }
 
-void GLRenderer::dropAll() {
+void GLRenderer::dropAll(bool contextGone) {
     batch_.clear();
     batchTexture_ = nullptr;
     for (Slot& s : slots_) {
-        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-        if (s.tex) glDeleteTextures(1, &s.tex);
+        if (s.fbo && !contextGone) glDeleteFramebuffers(1, &s.fbo);
+        if (s.tex && !contextGone) glDeleteTextures(1, &s.tex);
         // Only textures known to live are touched; they upload again when next drawn.
         if (s.tracked) {
             if (auto t = s.alive.lock()) const_cast<Texture&>(*t).handle = 0;
@@ -27,11 +27,17 @@ void GLRenderer::dropAll() {
     }
     slots_.clear();
     freeSlots_.clear();
-    dropSpares(true);
-    if (white_) glDeleteTextures(1, &white_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (program_) glDeleteProgram(program_);
+    if (contextGone) {
+        // Those waiting for deletion too: deleted later, their names would hit the new context's.
+        spares_.clear();
+        doomed_.clear();
+    } else {
+        dropSpares(true);
+        if (white_) glDeleteTextures(1, &white_);
+        if (vbo_) glDeleteBuffers(1, &vbo_);
+        if (ibo_) glDeleteBuffers(1, &ibo_);
+        if (program_) glDeleteProgram(program_);
+    }
     white_ = vbo_ = ibo_ = program_ = 0;
     boundTex_ = 0;
     blendKnown_ = false;
@@ -47,8 +53,14 @@ void GLRenderer::dropAll() {
 void GLRenderer::loseContext() {
     makeCurrent();
     // Everything comes back lazily: pictures from their kept pixels, canvases when they replay.
-    dropAll();
+    // Nothing of the lost context is deleted: deleting its program in a new one is an error there.
+    dropAll(true);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+}
+
+bool replaceHeadlessContext(Renderer& renderer) {
+    auto* gl = dynamic_cast<GLRenderer*>(&renderer);
+    return gl && gl->replaceContext();
 }
 
 std::unique_ptr<Renderer> createGLRenderer() {

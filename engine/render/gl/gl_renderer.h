@@ -15,5 +15,10 @@ enum class GLFailure { None, NoContext, Shader };
 // deferFrames: window frames are drawn only when read back (scripted runs); canvases draw at once.
 std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure = nullptr,
                                                    bool deferFrames = false);
+// Destroys a headless renderer's GL context and draws on in a new one, as a device that loses its
+// GL does: every name of the old context is gone, and the renderer rebuilds what it draws
+// (Renderer::loseContext). False for any other renderer, and with a log line when no new context
+// can be made (nothing is drawn then).
+bool replaceHeadlessContext(Renderer& renderer);
 
 }  // namespace eng

@@ -17,6 +17,10 @@
     soundsStarted: [],
     notices: [],
     runningScene() { return window.Module && Module.calledRun ? Module.ccall('mp_web_running_scene', 'string') : ''; },
+    // '' when the driver's expectation (`expect touchable`, ...) holds now, else what failed.
+    check(line) { return window.Module && Module.calledRun ? Module.ccall('mp_web_check', 'string', ['string'], [line]) : 'not started'; },
+    gameTime() { return window.Module && Module.calledRun ? Module.ccall('mp_web_game_time', 'number') : 0; },
+    paused() { return !!(window.Module && Module.calledRun && Module.ccall('mp_web_paused', 'number')); },
     designToPage(x, y) {
       const r = canvas.getBoundingClientRect();
       return {x: r.left + Module.ccall('mp_web_design_to_css', 'number', ['number', 'number', 'number'], [x, y, 0]),
