@@ -276,25 +276,41 @@ int ScriptDriver::run() {
 }
 
 bool ScriptDriver::runCommand(size_t index) {
+    if (!beginCommand(index)) return false;
+    while (framesLeft()) stepFrame();
+    return true;
+}
+
+bool ScriptDriver::beginCommand(size_t index) {
     const Command& c = commands_[index];
     std::string failure;
+    steps_.clear();
     if (execute(c, failure)) return true;
+    steps_.clear();
     message_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + failure;
     std::cout.flush();
     *err_ << message_ << std::endl;
     return false;
 }
 
+void ScriptDriver::stepFrame() {
+    if (steps_.empty()) return;
+    if (steps_.front()()) steps_.pop_front();
+}
+
 void ScriptDriver::frame() { frametimes::step(kFrame); }
 
-// phase: 0 down, 1 move, 2 up. One frame each.
 void ScriptDriver::touch(int phase, Vec2 p) {
-    auto& stage = Stage::shared();
-    const Vec2 px = stage.designToWindow(p);
-    if (phase == 0) stage.input().touchDown(px);
-    if (phase == 1) stage.input().touchMove(px);
-    if (phase == 2) stage.input().touchUp(px);
-    frame();
+    steps_.push_back([this, phase, p] {
+        auto& stage = Stage::shared();
+        // Through the view as it is at this frame: the window may have changed since the command began.
+        const Vec2 px = stage.designToWindow(p);
+        if (phase == 0) stage.input().touchDown(px);
+        if (phase == 1) stage.input().touchMove(px);
+        if (phase == 2) stage.input().touchUp(px);
+        frame();
+        return true;
+    });
 }
 
 Node* ScriptDriver::find(const std::string& name) const {
@@ -315,7 +331,11 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
     const auto& num = c.numbers;
     if (c.op == "wait") {
         const long frames = std::lround(num[0] * 60.0);
-        for (long i = 0; i < frames; ++i) frame();
+        if (frames > 0)
+            steps_.push_back([this, left = frames]() mutable {
+                frame();
+                return --left == 0;
+            });
     } else if (c.op == "down" || c.op == "move" || c.op == "up") {
         touch(c.op == "down" ? 0 : c.op == "move" ? 1 : 2, {float(num[0]), float(num[1])});
     } else if (c.op == "tap") {
@@ -353,9 +373,13 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         }
         touch(2, pts.back());
     } else if (c.op == "key") {
-        stage.input().keyPressed(eng::KeyCode::Back);
-        stage.input().keyReleased(eng::KeyCode::Back);
-        frame();
+        steps_.push_back([this] {
+            auto& input = Stage::shared().input();
+            input.keyPressed(eng::KeyCode::Back);
+            input.keyReleased(eng::KeyCode::Back);
+            frame();
+            return true;
+        });
     } else if (c.op == "background") {
         enterBackground();
     } else if (c.op == "foreground") {
@@ -368,9 +392,17 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
             return false;
         }
         // Let a fade or change under way finish first, so go always lands.
-        for (int i = 0; i < 6000 && (stage.isTransitioning() || stage.hasPendingChange()); ++i) frame();
-        stage.replaceScene(scene);
-        frame();
+        steps_.push_back([this, scene, waited = 0]() mutable {
+            auto& st = Stage::shared();
+            if (waited < 6000 && (st.isTransitioning() || st.hasPendingChange())) {
+                ++waited;
+                frame();
+                return false;
+            }
+            st.replaceScene(scene);
+            frame();
+            return true;
+        });
     } else if (c.op == "set") {
         if (!eng::StateRegistry::set(c.name, c.index, num[0])) {
             failure = eng::StateRegistry::count(c.name) == 0 ? "no game-state variable " + c.name

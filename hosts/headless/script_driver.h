@@ -3,6 +3,8 @@
 // are design points of the window, origin lower left. Exit codes: 0 every expect held, 1 the first
 // command that failed (printed as "FILE:LINE: what failed"), 2 a line that cannot be parsed.
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -27,6 +29,13 @@ public:
     // false when it failed, its message printed as run() prints it.
     size_t commandCount() const { return commands_.size(); }
     bool runCommand(size_t index);
+    // The same a frame at a time, for a host that must hand control back between frames (the web
+    // page waits there for its picture worker): beginCommand does what the command does at once
+    // and leaves its frames, each with the input before it, to stepFrame, one a call.
+    // runCommand is beginCommand and then every frame.
+    bool beginCommand(size_t index);
+    bool framesLeft() const { return !steps_.empty(); }
+    void stepFrame();
     const std::string& message() const { return message_; }
     // Where dump and state print (stdout by default) and where failures go (stderr).
     void setOutput(std::ostream* out, std::ostream* err);
@@ -49,7 +58,10 @@ private:
     bool parseLine(int line, const std::string& raw);
     bool execute(const Command& c, std::string& failure);
     void frame();
+    // A frame left for stepFrame, after a touch (phase 0 down, 1 move, 2 up) at a design point.
     void touch(int phase, eng::Vec2 designPoint);
+    // Each frame left: its input, then one frame; true when it is done, false to run it again.
+    std::deque<std::function<bool()>> steps_;
     eng::Node* find(const std::string& name) const;
     std::string dumpLine(eng::Node* n, int depth) const;
     void dumpTree(eng::Node* n, int depth) const;
