@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
   // Ready once its module has loaded; a worker that fails hands back every request it held as not
   // done, and the game decodes and encodes from then on in its frames. It decodes for the game
   // only when started with decodes (?decoder=0 decodes in the frames); it always encodes.
-  $MPDecoder: {worker: null, ready: false, decodes: false, held: {}},
+  $MPDecoder: {worker: null, ready: false, decodes: false, held: {}, decoded: 0},
   mp_decoder_start__deps: ['$MPDecoder'],
   mp_decoder_start: function (decodes) {
     if (typeof Worker === 'undefined') return;
@@ -40,6 +40,8 @@ mergeInto(LibraryManager.library, {
       }
       if (!MPDecoder.held[m.ticket]) return;
       delete MPDecoder.held[m.ticket];
+      // Counted for the page's tests: pictures the worker decoded.
+      if (m.ok && !m.png) MPDecoder.decoded++;
       var pixels = copyIn(m.pixels), png = copyIn(m.png);
       var ok = m.ok && (!m.pixels || pixels) && (!m.png || png);
       if (!ok) {
