@@ -5,7 +5,8 @@
 // is drawn again when the browser gives the context back.
 //
 // Script mode (?script=NAME&seed=N) runs a driver script as the headless host does, frames of
-// exactly 1/60 s, as many commands an animation frame as fit in a slice of time; then one line
+// exactly 1/60 s, as many frames an animation frame as fit in a slice of time, each once the
+// picture worker has handed back what it was given (framesMayRun); then one line
 // "mandapora: script passed" or "mandapora: script failed". With &hold=1 the page then keeps
 // drawing the last frame without stepping the game. The page loads the writable directory from
 // IndexedDB, the script and "activity.cfg" before main runs (index.html).
