@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/base/settings.h"
 #include "tests/support/engine_fixture.h"
 
@@ -51,6 +52,25 @@ TEST_F(DurableWrite, AStoreWriteSyncsTheFileRenamesItThenSyncsTheDirectory) {
     const bool written = s.flush();
     recording = false;
     ASSERT_TRUE(written);
-    EXPECT_EQ(calls, (std::vector<std::string>{"fsync " + store + ".tmp", "rename " + store + ".tmp " + store,
-                                                "fsync " + dir}));
+    // The temporary is hidden and of a name of its own: ".settings.txt.mp-tmp-XXXXXX".
+    ASSERT_EQ(calls.size(), 3u);
+    const std::string prefix = "fsync " + dir + "/.settings.txt.mp-tmp-";
+    ASSERT_EQ(calls[0].rfind(prefix, 0), 0u) << calls[0];
+    const std::string tmp = calls[0].substr(6);
+    EXPECT_EQ(tmp.size(), dir.size() + std::string("/.settings.txt.mp-tmp-XXXXXX").size());
+    EXPECT_EQ(calls[1], "rename " + tmp + " " + store);
+    EXPECT_EQ(calls[2], "fsync " + dir);
+}
+
+// The page's store writes or removes exactly the file the hook names, and only once it changed.
+TEST_F(DurableWrite, TheChangeHookNamesEachFileWrittenOrRemovedAndNothingThatFailed) {
+    std::vector<std::string> changed;
+    eng::Files::setChangeHook([&](const std::string& path) { changed.push_back(path); });
+    const std::string file = tempDir + "settings.txt", missing = tempDir + "no/such/dir/x.png";
+    EXPECT_TRUE(eng::Files::writeFileAtomic(file, "a", 1));
+    EXPECT_FALSE(eng::Files::writeFileAtomic(missing, "a", 1));
+    EXPECT_TRUE(eng::Files::remove(file));
+    EXPECT_FALSE(eng::Files::remove(file));
+    eng::Files::setChangeHook({});
+    EXPECT_EQ(changed, (std::vector<std::string>{file, file}));
 }
