@@ -114,9 +114,18 @@ bool DecodeQueue::takePage(const std::string& name, PackedPage& out) { return ta
 
 void DecodeQueue::step() {
 #if !ENG_THREADS
-    // No workers: one decode a frame, on this thread.
     std::unique_lock lock(mutex_);
-    if (!queue_.empty()) runJob(lock);
+    if (queue_.empty()) return;
+    if (!pictureWorkerReady(PictureWork::Kind::Decode)) {
+        // No workers: one decode a frame, on this thread.
+        runJob(lock);
+        return;
+    }
+    // The browser's worker decodes them one after another; handing them over costs this thread a
+    // read and a copy of each file, so a scene's pictures go over a few frames.
+    constexpr size_t kHandedAFrame = size_t(1) << 20;
+    size_t handed = 0;
+    while (!queue_.empty() && handed < kHandedAFrame) handed += runJob(lock);
 #endif
 }
 
@@ -140,6 +149,11 @@ size_t DecodeQueue::pending() const {
     return queue_.size() + running_.size() + decoded_.size() + packed_.size();
 }
 
+size_t DecodeQueue::running() const {
+    std::lock_guard lock(mutex_);
+    return running_.size();
+}
+
 size_t DecodeQueue::bytes() const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
@@ -156,7 +170,7 @@ void DecodeQueue::waitAll() {
     if (!workers_.empty()) done_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
 }
 
-void DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
+size_t DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
     auto job = std::make_shared<Job>(std::move(queue_.front()));
     queue_.pop_front();
     running_.insert(job->name);
@@ -215,12 +229,14 @@ void DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
         }
         done_.notify_all();
     };
+    size_t read = 0;
     for (size_t i = 0; i < files.size() && !gather->failed; ++i) {
         PictureWork work;
         // A file that cannot be read is left to get(), which logs it and shows the placeholder.
         try {
             std::string error;
             if (!readPictureFile(files[i].second, work.bytes, error)) continue;
+            read += work.bytes.size();
         } catch (const std::exception& e) {
             log("picture %s could not be decoded ahead: %s", job->name.c_str(), e.what());
             gather->failed = true;
@@ -247,6 +263,7 @@ void DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
     }
     finishIfDone();
     lock.lock();
+    return read;
 }
 
 }  // namespace eng

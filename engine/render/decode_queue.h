@@ -1,8 +1,9 @@
 #pragma once
 // Pictures decoded ahead, off the engine thread: jobs (a picture's file, or a shared page's member
 // files) wait in a queue for two worker threads; each result is kept by name until the engine
-// thread takes it. Where there are no threads (the web page) the engine thread runs a job a frame,
-// its decodes going to the browser's worker when that is ready (picture_work.h). Results of a
+// thread takes it. Where there are no threads (the web page) the engine thread runs a job a frame;
+// once the browser's worker is ready (picture_work.h) it hands it the queued jobs instead, up to
+// about a megabyte of files a frame, and their results come back between frames. Results of a
 // job begun before the queue was renewed or reset are dropped: they may be of old files.
 #include <atomic>
 #include <condition_variable>
@@ -62,6 +63,8 @@ public:
                       std::vector<std::pair<std::string, Decoded>>& pictures);
     // Queued, running and finished, not taken.
     size_t pending() const;
+    // Running: where there are no threads, the jobs the browser's worker still has.
+    size_t running() const;
     // Pixels of the finished results.
     size_t bytes() const;
     // Waits until nothing is queued or running (tests and benchmarks).
@@ -74,8 +77,8 @@ private:
     void startWorkers();
     void workerLoop();
     // Takes the first queued job and runs it with the lock let go (a worker, or the engine
-    // thread where there are no threads).
-    void runJob(std::unique_lock<std::mutex>& lock);
+    // thread where there are no threads); returns the bytes of the files it read.
+    size_t runJob(std::unique_lock<std::mutex>& lock);
     // A finished result of name taken out of from, once settled.
     template <class T>
     bool take(std::map<std::string, T>& from, const std::string& name, T& out);

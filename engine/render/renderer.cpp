@@ -130,7 +130,9 @@ void Renderer::countCovered(const Vertex* v, size_t quadCount) {
     for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
 }
 
-void Renderer::sendKeptQuads(const DrawKept& draw) { windowQuads_->send(draw); }
+void Renderer::sendKeptQuads(const DrawKept& draw, const std::function<void(bool)>& under) {
+    windowQuads_->send(draw, under);
+}
 
 void Renderer::finishWindowFrame() {
     covered_ += windowQuads_->sentArea();

@@ -105,7 +105,8 @@ protected:
     void finishWindowFrame();
     bool keepWindowQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
     using DrawKept = std::function<void(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount)>;
-    void sendKeptQuads(const DrawKept& draw);
+    // under: as WindowQuads::send gives it.
+    void sendKeptQuads(const DrawKept& draw, const std::function<void(bool covered)>& under = {});
 
     int drawCalls_ = 0, quads_ = 0;
     int lastDrawCalls_ = 0, lastQuads_ = 0;

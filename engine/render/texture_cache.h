@@ -50,6 +50,8 @@ public:
     std::vector<std::shared_ptr<Texture>> adoptDecoded(size_t maxCount);
     // Decodes queued or running, and finished ones not adopted yet.
     size_t pendingDecodes() const;
+    // Decodes running: where there are no threads, those the browser's worker still has.
+    size_t runningDecodes() const { return queue_.running(); }
     // Pixels decoded ahead and not adopted yet.
     size_t decodedBytes() const;
     // Waits until no decode is queued or running (tests and benchmarks).

@@ -234,11 +234,15 @@ void WindowQuads::sendRun(const Send& to, const Texture* texture, BlendFunc blen
     to(texture, blend, v, n);
 }
 
-void WindowQuads::send(const Send& to) {
+void WindowQuads::send(const Send& to, const std::function<void(bool)>& under) {
     if (sending_ || runs_.empty()) return;
     sending_ = true;
     untouched_ = false;
     leaveOutCovered();
+    if (under) {
+        const Box whole{0, 0, area_.width, area_.height};
+        under(std::any_of(occluders_.begin(), occluders_.end(), [&](const Box& o) { return contains(o, whole); }));
+    }
     for (const Run& run : runs_) {
         if (!run.changed) {
             sendRun(to, run.texture, run.blend, &vertices_[run.first * 4], run.count);

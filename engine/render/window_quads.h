@@ -30,8 +30,9 @@ public:
     // under way, or drawing as asked (drawAsAsked).
     bool keep(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
     // Sends everything kept, in order (a run of one texture and blend a call, none wholly outside
-    // the area), and forgets it.
-    void send(const Send& to);
+    // the area), and forgets it. Before the first, under (when given) learns whether an opaque
+    // quad kept covers the whole area: then nothing drawn under them shows.
+    void send(const Send& to, const std::function<void(bool covered)>& under = {});
     // The area of what was sent since the frame started (its quads' areas within the design area,
     // summed), for the renderer's count of layers.
     double sentArea() const { return sentArea_; }

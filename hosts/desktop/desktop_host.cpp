@@ -8,6 +8,7 @@
 #include "hosts/desktop/desktop_host.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +92,12 @@ void setWindowIcon(SDL_Window* window) {
                     size_t(w) * 4);
     SDL_SetWindowIcon(window, s);
     SDL_FreeSurface(s);
+}
+
+double clockMs(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 struct Window {
@@ -259,6 +266,9 @@ int runDesktopHost(const HostOptions& options) {
         };
         measure();
 
+        // MP_FIRST_FRAME_REPORT=1 (tools/perf/first_window_frame.py): the first window frame's CPU and
+        // when it was presented, one line on stdout, then the game ends.
+        const bool reportFirstFrame = set("MP_FIRST_FRAME_REPORT");
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         while (!stage.hasEnded()) {
@@ -283,6 +293,7 @@ int runDesktopHost(const HostOptions& options) {
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = double(now - last) / double(freq);
             last = now;
+            const double cpu0 = clockMs(CLOCK_THREAD_CPUTIME_ID), process0 = clockMs(CLOCK_PROCESS_CPUTIME_ID);
             // A stall (dragging the window, a debugger) must not fast-forward the game.
             stage.step(float(std::clamp(dt, 0.0, 0.1)));
 
@@ -293,6 +304,12 @@ int runDesktopHost(const HostOptions& options) {
                 continue;
             }
             SDL_GL_SwapWindow(win.window);
+            if (reportFirstFrame) {
+                std::printf("presented %.3f cpu %.2f process %.2f\n", clockMs(CLOCK_REALTIME),
+                            clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu0, clockMs(CLOCK_PROCESS_CPUTIME_ID) - process0);
+                std::fflush(stdout);
+                break;
+            }
             if (!vsync) {
                 double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
                 double wait = stage.animationInterval() - spent;

@@ -6,7 +6,8 @@
 //
 // Script mode (?script=NAME&seed=N, NAME under the page's scripts/ folder) runs a driver script
 // as the headless host does, frames of exactly 1/60 s, as many as fit in a slice of time an
-// animation frame (a long command goes on in the next); its shots only into /tmp/; then one line
+// animation frame (a long command goes on in the next), each once the picture worker has handed
+// back what it was given (framesMayRun); its shots only into /tmp/; then one line
 // "mandapora: script passed" or "mandapora: script failed". With &hold=1 the page then keeps
 // drawing the last frame without stepping the game. The page loads the writable directory from
 // IndexedDB, the script and "activity.cfg" before main runs (index.html).
@@ -33,6 +34,7 @@
 #include "engine/jni/web/web_activity.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "hosts/headless/frame_times.h"
@@ -46,6 +48,7 @@ int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
 void mp_page_catch_leave();
 void mp_decoder_start(int decodes);
+int mp_worker_loading();
 }
 
 namespace {
@@ -59,6 +62,8 @@ constexpr const char* kActivitySettings = "/activity.cfg";
 constexpr const char* kFrameTimes = "/frame-times.txt";
 // A script's commands run for this long an animation frame, then the page is drawn.
 constexpr double kSliceMs = 12;
+// How long a script waits for the picture worker before it goes on without it.
+constexpr double kWorkerPatienceMs = 20000;
 
 struct Page {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
@@ -71,6 +76,9 @@ struct Page {
     std::unique_ptr<ScriptDriver> driver;
     size_t nextCommand = 0;
     bool scripted = false, hold = false, holding = false;
+    // Script mode with the worker decoding: each frame waits for it (framesMayRun).
+    bool waitForWorker = false;
+    double waitingSince = -1;
 
     long finger = -1;  // the touch that is the finger, or -1
     bool mouseDown = false;
@@ -232,13 +240,36 @@ void finishScript(bool passed) {
     page.lastTime = -1;
 }
 
+// In script mode with the worker decoding, the script goes on only once the worker has loaded and
+// every picture handed to it is back: its answers come between the page's callbacks, whenever the
+// browser gets to them, so only this wait makes each run step the same frames with the same
+// pictures. A frame hands over what its scene wants, so a few frames a scene wait, outside the
+// frames' time. A worker that does not answer is given up, with one line.
+bool framesMayRun() {
+    if (!page.waitForWorker) return true;
+    if (!mp_worker_loading() && eng::TextureCache::shared().runningDecodes() == 0) {
+        page.waitingSince = -1;
+        return true;
+    }
+    const double now = emscripten_get_now();
+    if (page.waitingSince < 0) page.waitingSince = now;
+    if (now - page.waitingSince < kWorkerPatienceMs) return false;
+    eng::log("pictures: the decoder worker has not answered for %.0f s; the script goes on without waiting for it",
+             kWorkerPatienceMs / 1000);
+    page.waitForWorker = false;
+    return true;
+}
+
 void runScriptSlice() {
     const double start = emscripten_get_now();
     bool failed = false;
     bool ended = false;
     // Between any two frames of a command, so even `wait 1000000` gives the browser its turn.
-    auto more = [start] { return emscripten_get_now() - start < kSliceMs && !Stage::shared().hasEnded(); };
-    while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs) {
+    auto more = [start] {
+        return emscripten_get_now() - start < kSliceMs && !Stage::shared().hasEnded() && framesMayRun();
+    };
+    while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs &&
+           framesMayRun()) {
         const auto progress = page.driver->advance(page.nextCommand, more);
         if (progress == ScriptDriver::Progress::Failed) {
             failed = true;
@@ -451,12 +482,11 @@ int main() {
             return 0;
         }
     }
-    // Pictures wanted ahead decode in the browser's worker once it has loaded. Not by default in
-    // script mode: its frames run back to back, far faster than a worker follows, and which frame
-    // decodes what stays the same from run to run. ?decoder=0 or 1 says it for either mode. The
-    // picture writer's saves are encoded there in either mode.
-    const bool decoderAsked = query("decoder", value);
-    mp_decoder_start(decoderAsked ? value != "0" : !page.scripted);
+    // Pictures wanted ahead decode in the browser's worker once it has loaded; ?decoder=0 decodes
+    // them in the frames, one a frame. The picture writer's saves are encoded there either way.
+    const bool workerDecodes = !query("decoder", value) || value != "0";
+    mp_decoder_start(workerDecodes ? 1 : 0);
+    page.waitForWorker = page.scripted && workerDecodes;
     if (!prepareEngine(options)) {
         mp_page_set_status("failed");
         return 0;

@@ -38,4 +38,42 @@ TEST_F(FramePixels, TheSceneStaysInTheFrameAndTheBandsAreItsBackdropDimmed) {
     }
 }
 
+// Under the frame the window is black wherever the scene leaves it showing, whether the scene
+// draws nothing, covers part of it or covers all of it with a see-through picture; only an opaque
+// picture over the whole frame may leave the black out, and the bands keep their colour.
+TEST_F(FramePixels, TheFrameIsBlackWhereTheSceneLeavesItShowing) {
+    struct Case {
+        const char* what;
+        int w, h;
+        RGBA colour;
+        RGBA atCorner;  // the frame's pixel at (72, 98), far from the sprite's centre
+    };
+    const Case cases[] = {
+        {"nothing drawn", 0, 0, {0, 0, 0, 0}, {0, 0, 0, 255}},
+        {"a small opaque picture", 10, 10, {240, 40, 0, 255}, {0, 0, 0, 255}},
+        {"a see-through picture over all of it", 30, 50, {128, 128, 128, 128}, {128, 128, 128, 255}},
+        {"an opaque picture over all of it", 30, 50, {20, 200, 90, 255}, {20, 200, 90, 255}},
+    };
+    for (const Case& c : cases) {
+        Stage& s = Stage::shared();
+        s.view()->setFillsWindow(false);
+        s.view()->setWindowSize({200, 100});
+        s.setDesignSize({30, 50});
+        auto scene = run();
+        if (c.w > 0) {
+            auto sprite = Sprite::createWithTexture(pixels::solid(c.w, c.h, c.colour));
+            sprite->setPosition(15, 25);
+            scene->addChild(sprite);
+        }
+        Image img = frame();
+        ASSERT_EQ(img.width, 200) << c.what;
+        EXPECT_TRUE(pixels::near(pixels::atRow(img, 72, 98), c.atCorner)) << c.what;
+        EXPECT_TRUE(pixels::near(pixels::atRow(img, 127, 2), c.atCorner)) << c.what;
+        // The bands are the picture's colour dimmed, not the frame's black.
+        if (c.w > 0) {
+            EXPECT_FALSE(pixels::near(pixels::atRow(img, 10, 50), {0, 0, 0, 255}, 0)) << c.what;
+        }
+    }
+}
+
 }  // namespace

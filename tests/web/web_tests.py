@@ -10,6 +10,7 @@ that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
     web_tests.py --root build/web [--phone RATIO] touch|reload|context-loss|bands|band-touch|audio|live-save|back-key|background
+    web_tests.py --root build/web repeat
     web_tests.py --root build/web turn-phone|first-tap|saved-sign
 
 Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
@@ -93,13 +94,14 @@ class Session:
             f.write(text)
         return WEBTEST + "/" + name
 
-    def url(self, script=None, hold=False):
+    def url(self, script=None, hold=False, extra=()):
         query = []
         if script:
             query.append("script=" + script)
         query.append("seed=%d" % SEED)
         if hold:
             query.append("hold=1")
+        query.extend(extra)
         return self.server.url("index.html?" + "&".join(query))
 
     def close(self):
@@ -293,6 +295,30 @@ def wait_map_at_rest(b):
     wait_check(b, "expect touchable")
     wait_check(b, "expect node scrollLayer actions = 0")
     wait_frames(b, 2)
+
+
+def test_repeat(args):
+    """Script mode decodes through the worker and still steps the same frames every run: two runs of
+    the whole playthrough, each in a fresh browser, record the same draw calls, texture memory and
+    scene frame by frame, and the worker decoded pictures in both."""
+    records = []
+    for run in range(2):
+        with Session(args.root) as s:
+            run_script(s.browser, s.url(script="scripts/chain_full_playthrough.txt", extra=["frametimes=1"]),
+                       args.timeout)
+            decoded = s.browser.evaluate("typeof MPDecoder === 'object' ? MPDecoder.decoded : -1")
+            require(isinstance(decoded, int) and decoded > 0,
+                    "run %d: the worker decoded no picture (%r)" % (run + 1, decoded))
+            text = s.browser.evaluate("FS.readFile('/frame-times.txt', {encoding: 'utf8'})")
+            # frame cpu_ms wall_ms end_epoch_ms draw_calls texture_bytes scene: the times vary.
+            rows = [line.split() for line in text.splitlines() if line.strip() and not line.startswith("#")]
+            records.append([(r[0], r[4], r[5], r[6]) for r in rows])
+            log("run %d: %d frames, %d pictures decoded by the worker" % (run + 1, len(rows), decoded))
+    first, second = records
+    for a, b in zip(first, second):
+        require(a == b, "frame %s differs between the runs: draw calls, texture bytes, scene %s against %s"
+                % (a[0], a[1:], b[1:]))
+    require(len(first) == len(second), "the runs stepped %d and %d frames" % (len(first), len(second)))
 
 
 def test_touch(args):
@@ -1258,6 +1284,7 @@ def test_saved_sign(args):
 
 
 TESTS = {
+    "repeat": test_repeat,
     "touch": test_touch,
     "reload": test_reload,
     "context-loss": test_context_loss,

@@ -116,6 +116,14 @@ private:
 
     Slot* slotFor(const Texture& texture);
     void bindWindow();
+    // The frame leaves some of the window to the bands.
+    bool hasBands() const;
+    // Black under a frame with bands round it, owed from the frame's start until the first of
+    // its quads is drawn: then drawn as a quad in a state the warm-up has (plain colour), not a
+    // scissored clear, a state of its own (llvmpipe: 40 ms to build, on the first window frame),
+    // or not at all where covered (an opaque quad kept for the frame covers all of it).
+    void payUnderlay(bool covered);
+    bool underlayOwed_ = false;
     void drawDeferredFrame();
     Slot& ensureUploaded(const Texture& texture);
     Slot& newSlot(const Texture& texture);

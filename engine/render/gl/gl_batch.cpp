@@ -21,21 +21,34 @@ void GLRenderer::drawBatch(const Vertex* vertices, size_t quads) {
 void GLRenderer::bindWindow() {
     currentFbo_ = frameBuffer_;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    // The bands, then black under the frame: two clears, no drawing.
-    const Color3B b = frame_.bands;
-    clearBound(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
     const Rect& f = frame_.frame;
     viewX_ = int(f.minX());
     viewY_ = int(frame_.window.height - f.maxY());  // GL counts rows from the bottom
     viewW_ = int(f.size.width);
     viewH_ = int(f.size.height);
-    setScissor(true, viewW_, viewH_, viewX_, viewY_);
-    clearBound(0, 0, 0, 1);
-    setScissor(false);
+    // One clear of the whole window: the bands' colour, the black under the frame owed
+    // (payUnderlay); a frame that fills the window is cleared black.
+    const Color3B b = frame_.bands;
+    if (hasBands()) clearBound(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
+    else clearBound(0, 0, 0, 1);
     // Design points, y up, stretched over the frame.
     glViewport(viewX_, viewY_, viewW_, viewH_);
     float w = frame_.design.width > 0 ? frame_.design.width : 1, h = frame_.design.height > 0 ? frame_.design.height : 1;
     applyProjection({2 / w, 2 / h, -1, -1});
+}
+
+bool GLRenderer::hasBands() const {
+    const Rect& f = frame_.frame;
+    return f.minX() > 0 || f.minY() > 0 || f.size.width < frame_.window.width || f.size.height < frame_.window.height;
+}
+
+void GLRenderer::payUnderlay(bool covered) {
+    if (!underlayOwed_) return;
+    underlayOwed_ = false;
+    if (covered) return;
+    const float w = frame_.design.width, h = frame_.design.height;
+    const Vertex quad[4] = {{0, 0, 0, 0, 0, 0, 0, 1}, {w, 0, 1, 0, 0, 0, 0, 1}, {0, h, 0, 1, 0, 0, 0, 1}, {w, h, 1, 1, 0, 0, 0, 1}};
+    batchQuads(nullptr, BlendFunc::normal(), quad, 1);
 }
 
 void GLRenderer::beginFrame(const WindowFrame& frame) {
@@ -46,14 +59,14 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
     startWindowFrame(frame.design);
     frame_ = frame;
     inFrame_ = true;
+    underlayOwed_ = hasBands();
     if (deferFrames_) {
         frameVertices_.clear();
         frameBatches_.clear();
         frameBatchOpen_ = false;
         framePending_ = true;
-        // Drawn later as bindWindow draws it, with its two clears.
+        // Drawn later as bindWindow draws it, with its clear.
         note(DrawState::clear(DrawState::Target::Window, false));
-        note(DrawState::clear(DrawState::Target::Window, true));
         return;
     }
     bindWindow();
@@ -62,6 +75,11 @@ void GLRenderer::beginFrame(const WindowFrame& frame) {
 void GLRenderer::endFrame() {
     makeCurrent();
     flush();
+    // Nothing was drawn into the window: the frame is black all the same.
+    if (underlayOwed_) {
+        payUnderlay(false);
+        flush();
+    }
     inFrame_ = false;
     finishWindowFrame();
     // Every frame: a dead canvas (the camera makes two a zoom step) must not hold its GL pixels
@@ -78,7 +96,10 @@ void GLRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vertex
     // A picture with no pixels (an empty sprite) shows nothing.
     if (texture && texture->image().empty() && !texture->handle) return;
     if (outsideTarget(vertices, quadCount)) return;
-    if (inFrame_ && targets_.empty() && keepWindowQuads(texture, blend, vertices, quadCount)) return;
+    if (inFrame_ && targets_.empty()) {
+        if (keepWindowQuads(texture, blend, vertices, quadCount)) return;
+        payUnderlay(false);
+    }
     batchQuads(texture, blend, vertices, quadCount);
 }
 
@@ -113,7 +134,8 @@ bool GLRenderer::outsideTarget(const Vertex* quads, size_t quadCount) const {
 
 void GLRenderer::flush() {
     // The kept window quads go straight into the batch: each quad passes drawQuads once.
-    sendKeptQuads([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { batchQuads(t, b, v, n); });
+    sendKeptQuads([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { batchQuads(t, b, v, n); },
+                  [this](bool covered) { payUnderlay(covered); });
     frameBatchOpen_ = false;
     submitBatch();
 }

@@ -18,10 +18,9 @@ constexpr BlendFunc kNormal = BlendFunc::normal(), kErase = BlendFunc::erase(), 
 // playthrough among them, and the monkeys); each script's `expect warmed` fails on one missing.
 // A state the renderer starts to use is one row here.
 constexpr DrawState kWarmStates[] = {
-    // The window: the bands, then the black frame under the picture; pictures, colour and fades
-    // with the normal blend, particles added.
+    // The window: cleared whole (the bands' colour; the black under the frame is a plain quad);
+    // pictures, colour and fades with the normal blend, particles added.
     DrawState::clear(T::Window, false),
-    DrawState::clear(T::Window, true),
     DrawState::draw(T::Window, kNormal, S::Pot),
     DrawState::draw(T::Window, kNormal, S::NpotWidth),
     DrawState::draw(T::Window, kNormal, S::Npot),

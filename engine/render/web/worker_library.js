@@ -6,8 +6,8 @@
 mergeInto(LibraryManager.library, {
   // Ready once its module has loaded; a worker that fails hands back every request it held as not
   // done, and the game decodes and encodes from then on in its frames. It decodes for the game
-  // only when started with decodes (script mode decodes in its frames); it always encodes.
-  $MPDecoder: {worker: null, ready: false, decodes: false, held: {}},
+  // only when started with decodes (?decoder=0 decodes in the frames); it always encodes.
+  $MPDecoder: {worker: null, ready: false, decodes: false, held: {}, decoded: 0},
   mp_decoder_start__deps: ['$MPDecoder'],
   mp_decoder_start: function (decodes) {
     if (typeof Worker === 'undefined') return;
@@ -40,6 +40,8 @@ mergeInto(LibraryManager.library, {
       }
       if (!MPDecoder.held[m.ticket]) return;
       delete MPDecoder.held[m.ticket];
+      // Counted for the page's tests: pictures the worker decoded.
+      if (m.ok && !m.png) MPDecoder.decoded++;
       var pixels = copyIn(m.pixels), png = copyIn(m.png);
       var ok = m.ok && (!m.pixels || pixels) && (!m.png || png);
       if (!ok) {
@@ -51,6 +53,9 @@ mergeInto(LibraryManager.library, {
     };
     MPDecoder.worker.onerror = function (e) { e.preventDefault(); fail(e.message || 'error'); };
   },
+  // Whether a worker was started and has not loaded yet (a worker that failed is none).
+  mp_worker_loading__deps: ['$MPDecoder'],
+  mp_worker_loading: function () { return MPDecoder.worker && !MPDecoder.ready ? 1 : 0; },
   // kind: 0 decode, 1 encode (PictureWork::Kind).
   mp_worker_ready__deps: ['$MPDecoder'],
   mp_worker_ready: function (kind) { return MPDecoder.ready && (kind !== 0 || MPDecoder.decodes) ? 1 : 0; },
