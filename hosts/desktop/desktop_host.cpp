@@ -1,4 +1,4 @@
-// The window a person plays in: SDL2 with a GLES 2 context, the mouse as the one touch, Escape
+// The window a person plays in: SDL2 with a GLES 2 context, the mouse and each finger as touches, Escape
 // and Backspace as the back key, minimise and focus loss as going to the background. It opens in
 // the game's 3:5 shape, can be resized, maximised and made full screen (F11) at any time; the
 // presentation frame follows its size.
@@ -195,6 +195,8 @@ int runDesktopHost(const HostOptions& options) {
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
             events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
+            events.drawableWidth = float(dw);
+            events.drawableHeight = float(dh);
             stage.view()->setWindowSize({float(dw), float(dh)});
         };
         measure();

@@ -1,5 +1,5 @@
 // The page: the game in a WebGL canvas that fills the browser window, stepped on
-// requestAnimationFrame. The first finger (or the mouse, while pressed) is the finger; Escape,
+// requestAnimationFrame. Each finger is a touch of its own, the mouse (while pressed) another; Escape,
 // Backspace and the phone's back button are the back key; the page hidden or shown is background
 // and foreground; a lost WebGL context goes through the engine's lost-context path and the scene
 // is drawn again when the browser gives the context back.
@@ -68,7 +68,6 @@ struct Page {
     size_t nextCommand = 0;
     bool scripted = false, hold = false, holding = false;
 
-    long finger = -1;  // the touch that is the finger, or -1
     bool mouseDown = false;
     int exitStatus = 0;  // what the game ended with (the exit popup's yes)
 };
@@ -108,25 +107,21 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
+// The mouse's touch id, apart from every finger's (the browser's identifiers are 0 and up).
+constexpr int kMouseTouch = -1;
+
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     auto& input = Stage::shared().input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         const eng::Vec2 at = toWindow(t.clientX, t.clientY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            // The first finger only: small hands land several.
-            if (page.finger >= 0 || page.mouseDown) continue;
-            page.finger = t.identifier;
-            input.touchDown(at);
-        } else if (t.identifier == page.finger) {
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                input.touchMove(at);
-            } else {
-                if (type == EMSCRIPTEN_EVENT_TOUCHEND) input.touchUp(at);
-                else input.touchCancel();
-                page.finger = -1;
-            }
+        const int id = int(t.identifier & 0x3fffffff);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: input.touchDown(at, id); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: input.touchMove(at, id); break;
+            case EMSCRIPTEN_EVENT_TOUCHEND: input.touchUp(at, id); break;
+            default: input.touchCancel(id); break;
         }
     }
     // No scrolling, zooming or mouse events made up from the touch.
@@ -138,15 +133,15 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     auto& input = Stage::shared().input();
     const eng::Vec2 at = toWindow(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        if (page.finger >= 0 || page.mouseDown) return EM_TRUE;
+        if (page.mouseDown) return EM_TRUE;
         page.mouseDown = true;
-        input.touchDown(at);
+        input.touchDown(at, kMouseTouch);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         // Pressed only: a mouse moving over the game touches nothing.
-        if (page.mouseDown) input.touchMove(at);
+        if (page.mouseDown) input.touchMove(at, kMouseTouch);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && page.mouseDown) {
         page.mouseDown = false;
-        input.touchUp(at);
+        input.touchUp(at, kMouseTouch);
     }
     return EM_TRUE;
 }
@@ -170,7 +165,6 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) {
-        page.finger = -1;
         page.mouseDown = false;
         enterBackground();
         eng::setWebAudioHidden(true);
