@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/scene/stage.h"
 
@@ -54,11 +55,11 @@ void ExitPopup::setTouchRegister() {
 bool ExitPopup::touchBegan(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     eng::Vec2 inPanel = popupPanel->convertToNodeSpace(touch.location);
-    if (noButton->boundingBox().containsPoint(inPanel)) {
+    if (hitsTarget(*noButton, inPanel)) {
         TapButton();
         runAction(eng::sequence({eng::delayTime(0.2f), eng::callFunc([this] { removeFromParent(); })}));
     }
-    if (yesButton->boundingBox().containsPoint(inPanel)) {
+    if (hitsTarget(*yesButton, inPanel)) {
         TapButton();
         runAction(eng::sequence({eng::delayTime(0.2f), eng::callFunc([] {
                                      eng::Stage::shared().end();

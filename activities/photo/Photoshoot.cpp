@@ -8,6 +8,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
@@ -44,7 +45,7 @@ eng::ActionRef spinIn(float toScale) {
     return eng::spawn({eng::scaleTo(1.0f, toScale), eng::rotateBy(1.0f, turn)});
 }
 
-bool hits(const eng::Sprite* s, eng::Vec2 p) { return s->boundingBox().containsPoint(p); }
+bool hits(const eng::Sprite* s, eng::Vec2 p) { return hitsTarget(*s, p); }
 
 std::vector<std::string> cameraPictures() {
     return {"PSV_Focus.png", "PSV_BlackPart.png", "PSV_CameraWithStand.png", "PSV_Camera_button.png",
