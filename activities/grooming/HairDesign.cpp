@@ -10,7 +10,7 @@
 #include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 namespace {
 
