@@ -21,7 +21,7 @@ void GLRenderer::drawBatch(const Vertex* vertices, size_t quads) {
 void GLRenderer::bindWindow() {
     currentFbo_ = frameBuffer_;
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    // The bands, then black under the frame: two clears, no drawing.
+    // The bands: their colour, then their pictures; then black under the frame.
     const Color3B b = frame_.bands;
     clearBound(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
     const Rect& f = frame_.frame;
@@ -29,6 +29,7 @@ void GLRenderer::bindWindow() {
     viewY_ = int(frame_.window.height - f.maxY());  // GL counts rows from the bottom
     viewW_ = int(f.size.width);
     viewH_ = int(f.size.height);
+    drawBandPictures();
     setScissor(true, viewW_, viewH_, viewX_, viewY_);
     clearBound(0, 0, 0, 1);
     setScissor(false);
@@ -36,6 +37,26 @@ void GLRenderer::bindWindow() {
     glViewport(viewX_, viewY_, viewW_, viewH_);
     float w = frame_.design.width > 0 ? frame_.design.width : 1, h = frame_.design.height > 0 ? frame_.design.height : 1;
     applyProjection({2 / w, 2 / h, -1, -1});
+}
+
+void GLRenderer::drawBandPictures() {
+    const float W = frame_.window.width, H = frame_.window.height;
+    const float dw = frame_.design.width, dh = frame_.design.height;
+    if (frame_.bandPictures.empty() || W <= 0 || H <= 0 || dw <= 0 || dh <= 0) return;
+    // Design points over the frame as ever, but the whole window open to them.
+    glViewport(0, 0, int(W), int(H));
+    const Rect& f = frame_.frame;
+    applyProjection({2 * f.size.width / (dw * W), 2 * f.size.height / (dh * H), 2 * float(viewX_) / W - 1,
+                     2 * float(viewY_) / H - 1});
+    // Straight into batches, not through the window-quad store nor a deferred frame's list.
+    const bool deferred = deferFrames_;
+    deferFrames_ = false;
+    for (const BandPicture& p : frame_.bandPictures) {
+        if (p.quads.size() < 4) continue;
+        batchQuads(p.texture.get(), BlendFunc::normal(), p.quads.data(), p.quads.size() / 4);
+        submitBatch();
+    }
+    deferFrames_ = deferred;
 }
 
 void GLRenderer::beginFrame(const WindowFrame& frame) {
