@@ -6,6 +6,8 @@
 #include "app/helpers.h"
 #include "app/touch_target.h"
 #include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "engine/base/registry.h"
 #include "engine/scene/stage.h"
 
 namespace {
@@ -17,6 +19,7 @@ void endProcess(int status) {
 }  // namespace
 
 void (*ExitPopup::terminateProcess)(int) = endProcess;
+bool ExitPopup::processEnds = true;
 
 bool ExitPopup::init() {
     // Scaled 5 so it covers the screen however the title screen is squeezed.
@@ -62,8 +65,16 @@ bool ExitPopup::touchBegan(const eng::Touch& touch) {
     if (hitsTarget(*yesButton, inPanel)) {
         TapButton();
         runAction(eng::sequence({eng::delayTime(0.2f), eng::callFunc([] {
-                                     eng::Stage::shared().end();
+                                     if (processEnds) {
+                                         eng::Stage::shared().end();
+                                         terminateProcess(0);
+                                         return;
+                                     }
                                      terminateProcess(0);
+                                     if (auto end = eng::SceneRegistry::create(kEndScreen))
+                                         eng::Stage::shared().replaceSceneFade(end, 0.5f);
+                                     else
+                                         eng::log("ExitPopup: no end screen in this build");
                                  })}));
     }
     return true;

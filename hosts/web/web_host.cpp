@@ -41,6 +41,7 @@ void mp_page_set_status(const char* text);
 void mp_page_set_frames(double frames);
 int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
+void mp_page_leave();
 void mp_decoder_start(int decodes);
 }
 
@@ -249,7 +250,7 @@ EM_BOOL onFrame(double time, void*) {
     page.lastTime = time;
     mp_page_set_frames(double(stage.frameCount()));
     if (stage.hasEnded() && !page.scripted && !page.holding) {
-        // The exit popup's yes: a page cannot close itself, so it goes still.
+        // Only something other than the exit popup's yes (which shows the end screen) ends it.
         eng::log("web: the game ended (status %d); reload the page to play again", page.exitStatus);
         return EM_FALSE;
     }
@@ -388,8 +389,18 @@ int main() {
         mp_page_set_status("failed");
         return 0;
     }
-    // A page cannot end its process: the game's end is noted, and the loop stops.
-    ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
+    // A page cannot end its process. A script ends as the headless host's process would: the
+    // game's end is noted and the loop stops. In play the page is asked to leave, and the game's
+    // end screen shows where it cannot.
+    if (page.scripted) {
+        ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
+    } else {
+        ExitPopup::processEnds = false;
+        ExitPopup::terminateProcess = [](int status) {
+            page.exitStatus = status;
+            mp_page_leave();
+        };
+    }
     eng::jni::installWebActivity(kActivitySettings, page.scripted);
     eng::installWebStorage();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
