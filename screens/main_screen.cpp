@@ -8,6 +8,7 @@
 #include "app/exit_popup.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/parent_gate.h"
 #include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
@@ -154,15 +155,15 @@ bool MainScreen::touchBegan(const eng::Touch& touch) {
     } else if (hitsTarget(*moreAppsButton, touchPoint)) {
         TapButton();
         moreAppsButton->runAction(pulse());
-        BridgeClass::openURL();
+        ParentGate::open(this, [] { BridgeClass::openURL(); });
     } else if (hitsTarget(*privacyButton, touchPoint)) {
         TapButton();
         privacyButton->runAction(pulse());
-        BridgeClass::openPrivacyPolicy();
+        ParentGate::open(this, [] { BridgeClass::openPrivacyPolicy(); });
     } else if (hitsTarget(*shareButton, touchPoint)) {
         TapButton();
         shareButton->runAction(pulse());
-        shareScreenshot();
+        ParentGate::open(this, [this] { shareScreenshot(); });
     } else if (hitsTarget(*soundButton, touchPoint)) {
         TapButton();
         soundButton->runAction(pulse());

@@ -8,6 +8,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/parent_gate.h"
 #include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
@@ -314,9 +315,14 @@ void Photoshoot::tapClose() {
 
 void Photoshoot::tapShare() {
     TapButton();
+    shareButton->runAction(pulse());
+    // Sharing reaches out of the game: a grown-up's gate first.
+    ParentGate::open(this, [this] { share(); });
+}
+
+void Photoshoot::share() {
     homeButton->setOpacity(kGateBusy);
     homeButton->runAction(eng::fadeTo(1.0f, 255));
-    shareButton->runAction(pulse());
     photo::UnitScale frameFull(photoFrame.get());
     photo::UnitScale unsqueezed(this);
     for (eng::Sprite* s : {closeButton.get(), shareButton.get(), saveButton.get()}) s->setVisible(false);

@@ -276,6 +276,7 @@ TEST_P(RefusedWrite, FailsCleanlyWithNoGalleryOrShareCallAndTheGameGoesOn) {
     if (c.action == Action::Share) {
         block("imageNameToSave.png", c.block);
         tapNode("shareButton");
+        passParentGate();
     }
     if (c.action == Action::Save) {
         block("saveImage.png", c.block);
@@ -356,6 +357,7 @@ TEST_P(MissingJava, EveryCallSiteSkipsItAndTheGameGoesOn) {
     wait(2.1f);
     for (const char* button : {"moreAppsButton", "privacyButton", "shareButton"}) {
         tapNode(button);
+        passParentGate();
         wait(0.5f);
     }
     EXPECT_EQ(sceneClass(), "MainScreen");
@@ -369,6 +371,7 @@ TEST_P(MissingJava, EveryCallSiteSkipsItAndTheGameGoesOn) {
     tapNode("shutterButton");
     wait(2.2f);
     tapNode("shareButton");
+    passParentGate();
     wait(1.1f);
     tapNode("saveButton");
     wait(1.1f);
