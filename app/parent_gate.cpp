@@ -29,7 +29,7 @@ bool ParentGate::init() {
     const eng::Size panel = gatePanel->contentSize();
     holdFill = createSprite(gatePanel.get(), "Gate_Fill.png", {panel.width / 2, panel.height / 2 - 5}, 0, 1, 1);
     holdFill->setName("holdFill");
-    holdFill->setScale(0);
+    holdFill->setScale(kFillStart);
     holdButton = createSprite(gatePanel.get(), "Gate_Hold.png", {panel.width / 2, panel.height / 2 - 5}, 1, 1, 1);
     holdButton->setName("holdButton");
 
@@ -53,8 +53,8 @@ bool ParentGate::touchBegan(const eng::Touch& touch) {
         holding_ = true;
         heldSince_ = eng::Stage::shared().time();
         holdFill->stopAllActions();
-        holdFill->setScale(0);
-        holdFill->runAction(eng::scaleTo(kHoldSeconds, 1.0f));
+        holdFill->setScale(kFillStart);
+        holdFill->runAction(eng::scaleTo(kHoldSeconds, kFillEnd));
         return true;
     }
     const eng::Vec2 inPanel = gatePanel->parent()->convertToNodeSpace(touch.location);
@@ -91,5 +91,5 @@ void ParentGate::touchEnded(const eng::Touch& touch) {
 void ParentGate::startOver() {
     holding_ = false;
     holdFill->stopAllActions();
-    holdFill->runAction(eng::scaleTo(0.2f, 0.0f));
+    holdFill->runAction(eng::scaleTo(0.2f, kFillStart));
 }

@@ -25,7 +25,8 @@ public:
 
     eng::Ref<eng::Sprite> gatePanel;
     eng::Ref<eng::Sprite> holdButton;
-    eng::Ref<eng::Sprite> holdFill;  // grows from nothing to full while held
+    eng::Ref<eng::Sprite> holdFill;  // a gold halo growing out from under the padlock while held
+    static constexpr float kFillStart = 0.75f, kFillEnd = 1.25f;
 
 private:
     bool touchBegan(const eng::Touch& touch);

@@ -111,6 +111,13 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 // The mouse's touch id, apart from every finger's (the browser's identifiers are 0 and up).
 constexpr int kMouseTouch = -1;
 
+// In play, a touch is delivered inside the browser's own handler, not at the next frame: what the
+// game does on it (a link after the parent's gate, the share sheet, a download) then has the
+// user's gesture, which popup blockers and the Web Share API ask for. Scripts keep their frames.
+void deliverInGesture() {
+    if (!page.scripted) Stage::shared().input().deliver();
+}
+
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     auto& input = Stage::shared().input();
     for (int i = 0; i < e->numTouches; ++i) {
@@ -125,6 +132,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
             default: input.touchCancel(id); break;
         }
     }
+    deliverInGesture();
     // No scrolling, zooming or mouse events made up from the touch.
     return EM_TRUE;
 }
@@ -144,6 +152,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
         page.mouseDown = false;
         input.touchUp(at, kMouseTouch);
     }
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) deliverInGesture();
     return EM_TRUE;
 }
 
