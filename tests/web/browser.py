@@ -286,12 +286,13 @@ class Browser:
         except OSError:
             return "(no log)"
 
-    def set_size(self, width, height):
-        self.width, self.height = width, height
+    def set_size(self, width, height, ratio=1, mobile=False):
+        """The window in CSS pixels; ratio device pixels each (screenshots come in those)."""
+        self.width, self.height, self.ratio = width, height, ratio
         self.page.send("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-        # A phone's screen: touch events exist and reach the page.
-        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+                       {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        # A phone's screen: touch events exist and reach the page, several fingers at once.
+        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def navigate(self, url, timeout=30):
         """Loads url (a reload when it is the page's own); the console starts empty."""
@@ -336,6 +337,15 @@ class Browser:
         self.page.send("Input.dispatchTouchEvent",
                        {"type": {"start": "touchStart", "move": "touchMove", "end": "touchEnd"}[kind],
                         "touchPoints": points})
+
+    def fingers(self, kind, points):
+        """A touch phase of several fingers: points are (id, x, y) in CSS pixels, every finger still
+        down (a 'start' with one more adds it); 'end' lifts them all."""
+        touch_points = [] if kind == "end" else [{"x": x, "y": y, "id": i, "radiusX": 1, "radiusY": 1,
+                                                  "force": 1} for i, x, y in points]
+        self.page.send("Input.dispatchTouchEvent",
+                       {"type": {"start": "touchStart", "move": "touchMove", "end": "touchEnd"}[kind],
+                        "touchPoints": touch_points})
 
     def close(self):
         if self.page:
