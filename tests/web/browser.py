@@ -78,6 +78,7 @@ class StaticServer:
     def __init__(self, root, mounts=None):
         all_mounts = {"": root}
         all_mounts.update(mounts or {})
+        self._mounts = all_mounts  # the handler reads it on each request
         handler = functools.partial(_QuietHandler, mounts=all_mounts)
         self._server = _ThreadingServer(("127.0.0.1", 0), handler)
         self.port = self._server.server_address[1]
@@ -86,6 +87,10 @@ class StaticServer:
 
     def url(self, path=""):
         return "http://127.0.0.1:%d/%s" % (self.port, path)
+
+    def add_mount(self, prefix, folder):
+        """Serves folder under /prefix/ from now on."""
+        self._mounts[prefix] = folder
 
     def close(self):
         self._server.shutdown()

@@ -9,7 +9,7 @@ screenshots). A test prints what it did and exits 0 when every check held, 1 nam
 that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
-    web_tests.py --root build/web touch|round|fingers|exit|reload|context-loss|bands|band-touch|audio|live-save
+    web_tests.py --root build/web touch|round|fingers|exit|gate|reload|context-loss|bands|band-touch|audio|live-save
 """
 
 import argparse
@@ -741,11 +741,64 @@ def test_exit(args):
         log("with nowhere to go, yes showed the end screen, and its button played again")
 
 
+MORE_APPS = (50, 704.8)
+PADLOCK = (384, 508)
+
+
+def test_gate(args):
+    """More apps behind the parent's gate: a child's quick taps open nothing; a grown-up's hold of
+    three seconds opens the address in a new tab on the lift, past the popup blocker."""
+    with Session(args.root) as s:
+        b = s.browser
+        # The page again under /gate/, with an address for the more-apps button.
+        folder = tempfile.mkdtemp(prefix="mandapora-gate-")
+        try:
+            for name in os.listdir(args.root):
+                if name != "activity.cfg":
+                    os.symlink(os.path.abspath(os.path.join(args.root, name)), os.path.join(folder, name))
+            target = s.server.url("webtest/title_held.txt")
+            with open(os.path.join(folder, "activity.cfg"), "w") as f:
+                f.write("otherAppsURL = %s\n" % target)
+            s.server.add_mount("gate", folder)
+            b.set_size(390, 844, ratio=3, mobile=True)
+            open_title(b, s.server.url("gate/index.html?seed=%d" % SEED))
+
+            def tabs():
+                return [t for t in b.page.send("Target.getTargets")["targetInfos"]
+                        if t["type"] == "page" and t["url"] == target]
+
+            tap(b, MORE_APPS)
+            time.sleep(0.5)
+            for _ in range(12):
+                tap(b, PADLOCK)
+                time.sleep(0.1)
+            b.touch("start", *design_to_page(b, PADLOCK))
+            time.sleep(1.5)
+            b.touch("end", *design_to_page(b, PADLOCK))
+            time.sleep(1.0)
+            require(not tabs(), "a child's taps and a short press opened %s" % target)
+            b.touch("start", *design_to_page(b, PADLOCK))
+            time.sleep(3.4)
+            b.touch("end", *design_to_page(b, PADLOCK))
+            b.wait_for("true", 5, "the page")
+            deadline = time.monotonic() + 10
+            while not tabs():
+                require(time.monotonic() < deadline, "a grown-up's hold opened no tab for %s (console: %s)"
+                        % (target, [l for l in b.page.console if "AppActivity" in l]))
+                time.sleep(0.2)
+            require(not any("did not open a tab" in l for l in b.page.console),
+                    "the popup blocker stopped the tab")
+            log("the gate held for 3.4 s opened %s in a new tab" % target)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 TESTS = {
     "touch": test_touch,
     "round": test_round,
     "fingers": test_fingers,
     "exit": test_exit,
+    "gate": test_gate,
     "reload": test_reload,
     "context-loss": test_context_loss,
     "bands": test_bands,
