@@ -1,8 +1,9 @@
 #pragma once
 // How window events become the game's input and life cycle: the mouse is a touch, each finger on
 // a touch screen one of its own (the mouse SDL makes up from a finger is left out), Escape and
-// Backspace the back key, minimising or losing focus the background, F11 full screen. Kept apart
-// from the window so that tests can feed it events.
+// Backspace the back key, a window hidden or minimised the background (one that merely lost the
+// focus is still seen, and plays on), F11 full screen. Kept apart from the window so that tests
+// can feed it events.
 #include <SDL.h>
 
 struct DesktopEvents {

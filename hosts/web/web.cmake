@@ -93,7 +93,7 @@ target_link_options(mandapora PRIVATE
     --js-library ${MP_WEB_DIR}/page_library.js
     --preload-file ${MP_ASSET_DIR}@/assets
     # SHELL: keeps the two --exclude-file from being folded into one.
-    "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*")
+    "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*" "SHELL:--exclude-file */mandapora.svg")
 set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS
     ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_ASSET_FILES})
 
@@ -114,7 +114,8 @@ target_link_options(mandapora-decoder PRIVATE
     "-sEXPORTED_FUNCTIONS=['_mp_worker_run','_malloc','_free']")
 
 # The game's own icons (the asset generator draws them for the desktop too).
-set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)
+set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-192.png mandapora-icon-256.png mandapora-icon-512.png
+                 mandapora-icon-maskable-192.png mandapora-icon-maskable-512.png)
 list(TRANSFORM MP_WEB_ICONS PREPEND ${MP_WEB_OUT}/ OUTPUT_VARIABLE MP_WEB_ICON_FILES)
 foreach(icon ${MP_WEB_ICONS})
     add_custom_command(

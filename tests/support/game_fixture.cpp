@@ -146,6 +146,16 @@ void GameFixture::passParentGate() {
     step();  // what it opened finishes (a picture to share is written a frame later)
 }
 
+void GameFixture::takeCameraPhoto() {
+    go("PhotoShoot1");
+    wait(2.1f);
+    tapNode("cameraViewButton");
+    ASSERT_TRUE(waitForScene("Photoshoot", 4));
+    wait(1.6f);  // the fade's second half and the 1.0 s listener delay
+    tapNode("shutterButton");
+    wait(2.2f);  // the frame spins in, then the three buttons
+}
+
 void GameFixture::backKey() {
     eng::Stage::shared().input().keyPressed(eng::KeyCode::Back);
     eng::Stage::shared().input().keyReleased(eng::KeyCode::Back);
