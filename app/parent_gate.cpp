@@ -13,6 +13,7 @@ ParentGate* ParentGate::open(eng::Node* layer, std::function<void()> onPass) {
     gate->onPass_ = std::move(onPass);
     gate->setName("parentGate");
     layer->addChild(gate, 1000, kTag);
+    eng::log("ParentGate: open");
     return gate.get();
 }
 
