@@ -1,6 +1,7 @@
 #include "activities/photo/Photoshoot.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/helpers.h"
 #include "app/parent_gate.h"
+#include "app/picture_sent.h"
 #include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
@@ -27,6 +29,9 @@ constexpr int kCameraViewZ = 5;
 constexpr int kPhotoZ = 250;
 constexpr int kToolbarZ = 200;
 constexpr int kExitsPerAdvert = 5;
+
+// A saved or shared photo's sign shows under the button pressed, clear of the photo's frame edge.
+eng::Vec2 signBelow(eng::Vec2 button) { return button + eng::Vec2{0, -115}; }
 
 // The focus mark's wander: one pass is 16 s and ends where it began.
 struct Wander {
@@ -52,7 +57,8 @@ std::vector<std::string> cameraPictures() {
     return {"PSV_Focus.png", "PSV_BlackPart.png", "PSV_CameraWithStand.png", "PSV_Camera_button.png",
             "PSV_Zoom_scrolling_01.png", "PSV_Zoom_scrolling_02.png", "PSV_Zoom_scrolling_03.png",
             "PSV_whiteMaskPart.png", "PV_bg_1.png", "PSV_Frame.png", "setting_Close.png", "setting_Share.png",
-            "setting_Save.png", "setting_Menu.png", "setting_Back.png", photo::backdropPicture(BackgroundCount)};
+            "setting_Save.png", "setting_Menu.png", "setting_Back.png", photo::backdropPicture(BackgroundCount),
+            pictureSentPicture(PictureSent::Saved), pictureSentPicture(PictureSent::Shared)};
 }
 
 // No level of its own (the stage's); no toolbar: its buttons lead back to the stage and the map.
@@ -366,6 +372,7 @@ void Photoshoot::share() {
     unsqueezed.restore();
     frameFull.restore();
     for (eng::Sprite* s : {closeButton.get(), shareButton.get(), saveButton.get()}) s->setVisible(true);
+    showPictureSent(this, signBelow(shareButton->position()), PictureSent::Shared);
 }
 
 void Photoshoot::tapSave() {
@@ -379,12 +386,16 @@ void Photoshoot::tapSave() {
         canvas = captureView({closeButton.get(), shareButton.get(), saveButton.get()});
     }
     const std::string path = eng::Files::writableFile(photo::kPictureFile);
-    canvas->saveToFileLater(path, [path](bool written) {
-        // Only a photo that was really written goes to the gallery.
+    // The scene may be gone when the file is written: the sign goes only to a scene still there.
+    std::weak_ptr<eng::Node> self = weak_from_this();
+    const eng::Vec2 signAt = signBelow(saveButton->position());
+    canvas->saveToFileLater(path, [path, self, signAt](bool written) {
+        // Only a photo that was really written goes to the gallery, and says so.
         if (!written) {
             eng::log("Photoshoot: could not write %s; nothing saved to the gallery", path.c_str());
             return;
         }
         BridgeClass::saveToGallary(photo::kPictureFile);
+        if (auto scene = self.lock()) showPictureSent(scene.get(), signAt, PictureSent::Saved);
     });
 }

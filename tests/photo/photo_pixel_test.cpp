@@ -5,6 +5,7 @@
 
 #include "activities/photo/Photoshoot.h"
 #include "activities/photo/photo_common.h"
+#include "app/picture_sent.h"
 #include "engine/base/files.h"
 #include "engine/input/input.h"
 #include "engine/render/canvas.h"
@@ -114,7 +115,10 @@ TEST_F(CameraPixels, TheSavedPhotoIsTheFrameDrawnIntoANewCanvas) {
     ASSERT_TRUE(eng::loadPNG(eng::Files::writableFile("saveImage.png"), saved, error)) << error;
 
     // The frame at full size without its three buttons, the layer unsqueezed, into a new canvas
-    // and through the same PNG writing.
+    // and through the same PNG writing; without the sign that the save showed after it.
+    ASSERT_NE(cam->childByTag(kPictureSentTag), nullptr);
+    cam->childByTag(kPictureSentTag)->removeFromParent();
+    while (eng::Node* sparkle = cam->childByName("sparkleBurst")) sparkle->removeFromParent();
     auto canvas = photo::designCanvas();
     for (eng::Sprite* s : {cam->closeButton.get(), cam->shareButton.get(), cam->saveButton.get()}) s->setVisible(false);
     {

@@ -9,6 +9,7 @@
 #include "activities/photo/PhotoShoot1.h"
 #include "activities/photo/Photoshoot.h"
 #include "app/game_state.h"
+#include "app/picture_sent.h"
 #include "engine/base/files.h"
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
@@ -327,8 +328,11 @@ TEST_F(PhotoTest, SaveWithAnUnwritableDirectoryCallsNoGallery) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     tapNode("saveButton");
     step();
+    step();
     EXPECT_EQ(countOf(activityCalls(), "saveToGallary"), 0);
     EXPECT_TRUE(logged("nothing saved to the gallery"));
+    // Nor does it say it was.
+    EXPECT_EQ(camera()->childByTag(kPictureSentTag), nullptr);
     ::rmdir(path.c_str());
 }
 
