@@ -1,5 +1,5 @@
 // A window wider than the frame: the scene is drawn in the frame only; the bands show its
-// backdrop going on (its band picture where there is one, else its edge mirrored outwards), and
+// backdrop going on (its band strips where there are some, else its edge mirrored outwards), and
 // the whole window is read back.
 #include <unistd.h>
 
@@ -73,13 +73,13 @@ TEST_F(FramePixels, WithoutABandPictureTheBackdropsEdgeGoesOnAndTheSceneStaysInT
     }
 }
 
-TEST_F(FramePixels, ABandPictureIsDrawnAtTheBackdropsScaleCentredOnIt) {
-    // back_wide.png, 110 x 50: 40 points beyond each side, yellow left and cyan right, clear over
-    // the backdrop itself; at 2 pixels a point it covers the 70-pixel bands.
-    Image band = pixels::picture(110, 50, [](int x, int) -> RGBA {
-        return x < 40 ? RGBA{255, 255, 0, 255} : x >= 70 ? RGBA{0, 255, 255, 255} : RGBA{0, 0, 0, 0};
-    })->image();
-    ASSERT_TRUE(savePNG(band, Files::assetPath(BandPictures::bandName("back.png", true))));
+TEST_F(FramePixels, BandStripsMeetTheBackdropsEdgesAtItsScale) {
+    // back_left.png and back_right.png, 40 x 50: 40 points beyond each side, yellow and cyan; at
+    // 2 pixels a point they cover the 70-pixel bands.
+    ASSERT_TRUE(savePNG(pixels::solid(40, 50, {255, 255, 0, 255})->image(),
+                        Files::assetPath(BandPictures::bandName("back.png", BandPictures::Left))));
+    ASSERT_TRUE(savePNG(pixels::solid(40, 50, {0, 255, 255, 255})->image(),
+                        Files::assetPath(BandPictures::bandName("back.png", BandPictures::Right))));
     sceneWithBackdrop("back.png");
     Image img = frame();
     EXPECT_TRUE(pixels::near(pixels::atRow(img, 100, 10), {128, 128, 128, 255}));
