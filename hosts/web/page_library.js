@@ -33,15 +33,20 @@ mergeInto(LibraryManager.library, {
   // came from, past the back button's entry and the page's own. Where neither happens the game's
   // end screen stays (window.mandaporaTest.leaving says which was tried).
   mp_page_leave: function () {
-    var installed = navigator.standalone === true || ['fullscreen', 'standalone', 'minimal-ui'].some(function (m) {
+    // A tab in full screen (the start tap asks for it) matches display-mode fullscreen too: only
+    // without a full-screen element is that the installed app's own.
+    var fullApp = matchMedia('(display-mode: fullscreen)').matches && !document.fullscreenElement;
+    var installed = navigator.standalone === true || fullApp || ['standalone', 'minimal-ui'].some(function (m) {
       return matchMedia('(display-mode: ' + m + ')').matches;
     });
     var t = window.mandaporaTest;
     if (installed) {
       if (t) t.leaving = 'close';
       window.close();
-      return;
+      // Closed, or refused (a window the browser will not let a page close): then as a tab.
+      if (window.closed) return;
     }
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
     // Entries of our own: the page's and the back button's above it.
     var ours = Module.mpBackTrap ? 2 : 1;
     if (history.length > ours) {

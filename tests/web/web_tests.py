@@ -687,7 +687,7 @@ def test_round(args):
         for ratio in (2, 3):
             for size in ROUND_SIZES:
                 b.set_size(*size, scale=ratio, mobile=True)
-                run_script(b, s.url(script="webtest/level_held.txt", hold=True), args.timeout)
+                run_script(b, s.url(script=WEBTEST + "/level_held.txt", hold=True), args.timeout)
                 shot = wait_still(b, 20, "the level map at %dx%d x%d" % (size + (ratio,)))
                 save(shot, "round_%dx%d_at_%d.png" % (size + (ratio,)))
                 left, right = design_to_page(b, (0, 0)), design_to_page(b, (768, 0))
@@ -735,14 +735,17 @@ def test_exit(args):
     with Session(args.root) as s:
         b = s.browser
         b.set_size(360, 800, scale=3, mobile=True)
-        came_from = s.server.url("webtest/title_held.txt")
+        came_from = s.server.url(WEBTEST + "/title_held.txt")
         b.navigate(came_from)
         open_title(b, s.url())
         # The phone's back button: the exit popup.
         b.evaluate("history.back()")
         time.sleep(1.0)
         tap(b, EXIT_YES)
-        b.wait_for("location.href === %r" % came_from, 20, "the tab to go back to where it came from")
+        b.wait_for("location.href === %r" % came_from, 20,
+                   lambda: "the tab to go back to where it came from (it tried %r, at %r, %s entries)"
+                   % tuple(b.evaluate(e) for e in ("window.mandaporaTest && mandaporaTest.leaving",
+                                                   "location.href", "history.length")))
         log("yes went back to %s" % came_from)
 
     with Session(args.root) as s:
@@ -783,7 +786,7 @@ def test_gate(args):
             for name in os.listdir(args.root):
                 if name != "activity.cfg":
                     os.symlink(os.path.abspath(os.path.join(args.root, name)), os.path.join(folder, name))
-            target = s.server.url("webtest/title_held.txt")
+            target = s.server.url(WEBTEST + "/title_held.txt")
             with open(os.path.join(folder, "activity.cfg"), "w") as f:
                 f.write("otherAppsURL = %s\n" % target)
             s.server.add_mount("gate", folder)
