@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "engine/base/registry.h"
 #include "engine/scene/stage.h"
 
 namespace {
@@ -16,6 +19,7 @@ void endProcess(int status) {
 }  // namespace
 
 void (*ExitPopup::terminateProcess)(int) = endProcess;
+bool ExitPopup::processEnds = true;
 
 bool ExitPopup::init() {
     // Scaled 5 so it covers the screen however the title screen is squeezed.
@@ -54,15 +58,23 @@ void ExitPopup::setTouchRegister() {
 bool ExitPopup::touchBegan(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     eng::Vec2 inPanel = popupPanel->convertToNodeSpace(touch.location);
-    if (noButton->boundingBox().containsPoint(inPanel)) {
+    if (hitsTarget(*noButton, inPanel)) {
         TapButton();
         runAction(eng::sequence({eng::delayTime(0.2f), eng::callFunc([this] { removeFromParent(); })}));
     }
-    if (yesButton->boundingBox().containsPoint(inPanel)) {
+    if (hitsTarget(*yesButton, inPanel)) {
         TapButton();
         runAction(eng::sequence({eng::delayTime(0.2f), eng::callFunc([] {
-                                     eng::Stage::shared().end();
+                                     if (processEnds) {
+                                         eng::Stage::shared().end();
+                                         terminateProcess(0);
+                                         return;
+                                     }
                                      terminateProcess(0);
+                                     if (auto end = eng::SceneRegistry::create(kEndScreen))
+                                         eng::Stage::shared().replaceSceneFade(end, 0.5f);
+                                     else
+                                         eng::log("ExitPopup: no end screen in this build");
                                  })}));
     }
     return true;

@@ -19,8 +19,13 @@ public:
     eng::Ref<eng::Sprite> noButton;
     eng::Ref<eng::Sprite> yesButton;
 
-    // Ends the process after Yes; tests put their own here so the test binary lives on.
+    // Ends the process after Yes; tests put their own here so the test binary lives on. Where the
+    // platform cannot end it (a page: processEnds false) it asks to leave instead (an installed
+    // app closes its window, a tab goes back) and the game shows its end screen meanwhile, which
+    // stays where leaving is not possible.
     static void (*terminateProcess)(int status);
+    static bool processEnds;
+    static constexpr const char* kEndScreen = "EndScreen";
 
 private:
     bool touchBegan(const eng::Touch& touch);

@@ -7,6 +7,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/base/registry.h"
@@ -103,12 +104,12 @@ bool LevelScreen::buttonContains(int level, eng::Vec2 world) const {
     const auto& button = levelButtons[level];
     eng::Node* page = button->parent();
     if (!page) return false;
-    return button->boundingBox().containsPoint(page->convertToNodeSpace(world));
+    return hitsTarget(*button, page->convertToNodeSpace(world));
 }
 
 bool LevelScreen::touchBegan(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
-    if (homeButton->boundingBox().containsPoint(touchPoint)) {
+    if (hitsTarget(*homeButton, touchPoint)) {
         TapButton();
         BridgeClass::ShowFullScreenAd();
         BridgeClass::RequestFullScreenAd();

@@ -8,7 +8,9 @@
 #include "app/exit_popup.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/parent_gate.h"
 #include "app/picture_sent.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
@@ -139,7 +141,7 @@ bool MainScreen::touchBegan(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     if (childByTag(kPopupTag)) return true;
 
-    if (playButton->boundingBox().containsPoint(touchPoint)) {
+    if (hitsTarget(*playButton, touchPoint)) {
         // The sparkle's own sound is the only tap sound here.
         setParticle(this, playButton->position(), false);
         playButton->runAction(eng::sequence({
@@ -152,23 +154,23 @@ bool MainScreen::touchBegan(const eng::Touch& touch) {
                 if (canChangeScene()) eng::Stage::shared().replaceSceneFade(LevelScreen::createScene(), 1.0f);
             }),
         }));
-    } else if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
+    } else if (hitsTarget(*moreAppsButton, touchPoint)) {
         TapButton();
         moreAppsButton->runAction(pulse());
-        BridgeClass::openURL();
-    } else if (privacyButton->boundingBox().containsPoint(touchPoint)) {
+        ParentGate::open(this, [] { BridgeClass::openURL(); });
+    } else if (hitsTarget(*privacyButton, touchPoint)) {
         TapButton();
         privacyButton->runAction(pulse());
-        BridgeClass::openPrivacyPolicy();
-    } else if (shareButton->boundingBox().containsPoint(touchPoint)) {
+        ParentGate::open(this, [] { BridgeClass::openPrivacyPolicy(); });
+    } else if (hitsTarget(*shareButton, touchPoint)) {
         TapButton();
         shareButton->runAction(pulse());
-        shareScreenshot();
-    } else if (soundButton->boundingBox().containsPoint(touchPoint)) {
+        ParentGate::open(this, [this] { shareScreenshot(); });
+    } else if (hitsTarget(*soundButton, touchPoint)) {
         TapButton();
         soundButton->runAction(pulse());
         toggleSound();
-    } else if (titleSprite->boundingBox().containsPoint(touchPoint)) {
+    } else if (hitsTarget(*titleSprite, touchPoint)) {
         if (titleSprite->numberOfRunningActions() == 0) {
             titleSprite->runAction(eng::delayTime(3.0f));
             titleAction();

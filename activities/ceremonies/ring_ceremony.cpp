@@ -4,6 +4,7 @@
 
 #include "activities/dressup/figures.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
@@ -91,7 +92,7 @@ bool RingCeremony::tryRing(eng::Sprite& ring, eng::Sprite& boyHand, eng::Sprite&
     // The slack keeps the edge inside after the touch has been through the layer's squeeze.
     const eng::Vec2 at = ring.position();
     const float reach = kRingReach + 1e-3f;
-    if (std::fabs(point.x - at.x) > reach || std::fabs(point.y - at.y) > reach) return false;
+    if (!hitsTarget(ring, {at.x - reach, at.y - reach, 2 * reach, 2 * reach}, point)) return false;
     if (ring.opacity() != kWaiting) return false;
 
     ring.setOpacity(kPutOn);

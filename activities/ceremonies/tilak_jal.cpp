@@ -3,6 +3,7 @@
 #include "activities/dressup/figures.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
@@ -218,13 +219,13 @@ void tilakJal::buildPlates() {
 
 bool tilakJal::hitsPlateItem(const eng::Sprite& item, eng::Vec2 point) const {
     const eng::Vec2 inPlate = item.parent()->convertToNodeSpace(convertToWorldSpace(point));
-    return item.boundingBox().containsPoint(inPlate);
+    return hitsTarget(item, inPlate);
 }
 
 void tilakJal::particlesAtBoard() { setParticle(this, boardPicture->position(), false); }
 
 void tilakJal::onTouchBegan(eng::Vec2 point) {
-    if (chunariPanel->opacity() == kReady && chunariPanel->boundingBox().containsPoint(point)) {
+    if (chunariPanel->opacity() == kReady && hitsTarget(*chunariPanel, point)) {
         TapItem();
         chunariPanel->setPosition(point);
         chunariPanel->setOpacity(kScarfDragged);

@@ -3,6 +3,7 @@
 #include "activities/dressup/figures.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
@@ -58,7 +59,7 @@ void RingDecoration::slidePanelIn(int k, float delay) {
 void RingDecoration::onTouchBegan(eng::Vec2 point) {
     // A panel button still sliding up can be taken.
     for (int k = 0; k < 3; ++k) {
-        if (panelTools[k]->boundingBox().containsPoint(point)) {
+        if (hitsTarget(*panelTools[k], point)) {
             tapPanelTool(k);
             return;
         }

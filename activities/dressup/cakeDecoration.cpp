@@ -3,6 +3,7 @@
 #include "activities/dressup/figures.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 
@@ -91,11 +92,11 @@ void cakeDecoration::turnPage(int shownFirst, int hiddenFirst, eng::Sprite* arro
 }
 
 void cakeDecoration::onTouchBegan(eng::Vec2 point) {
-    if (nextPageButton->boundingBox().containsPoint(point) && nextPageButton->opacity() == kArrowUsable) {
+    if (hitsTarget(*nextPageButton, point) && nextPageButton->opacity() == kArrowUsable) {
         turnPage(3, 1, prevPageButton.get(), nextPageButton.get());
         return;
     }
-    if (prevPageButton->boundingBox().containsPoint(point) && prevPageButton->opacity() == kArrowUsable) {
+    if (hitsTarget(*prevPageButton, point) && prevPageButton->opacity() == kArrowUsable) {
         turnPage(1, 3, nextPageButton.get(), prevPageButton.get());
         return;
     }

@@ -1,6 +1,7 @@
 #include "activities/dressup/dressup_pattern.h"
 
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/particles/emitter.h"
 #include "engine/render/texture_cache.h"
@@ -43,7 +44,7 @@ bool DressUpScene::tapCategory(eng::Vec2 point) {
     for (int c = 1; c <= categoryCount(); ++c) {
         eng::Sprite* button = toolSprites[c].get();
         // A button still in its press animation lets the touch go by.
-        if (!button->boundingBox().containsPoint(point) || button->numberOfRunningActions() != 0)
+        if (!hitsTarget(*button, point) || button->numberOfRunningActions() != 0)
             continue;
         if (values_.holdAfterTap > 0) HoldTouchOFF(values_.holdAfterTap);
         TapItem();

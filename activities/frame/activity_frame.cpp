@@ -3,6 +3,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
@@ -159,12 +160,12 @@ void ActivityFrame::touchBegan(const eng::Touch& touch) {
 
     bool hit = false;
     if (values_.toolbar && homeButton && nextButton) {
-        if (homeButton->boundingBox().containsPoint(point)) {
+        if (hitsTarget(*homeButton, point)) {
             hit = true;
             TapButton();
             homeButton->setOpacity(kGateBusy);
             homeButton->runAction(pressThen([this] { goToLevelMap(); }));
-        } else if (nextButton->boundingBox().containsPoint(point)) {
+        } else if (hitsTarget(*nextButton, point)) {
             hit = true;
             TapButton();
             homeButton->setOpacity(kGateBusy);

@@ -7,6 +7,7 @@
 
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
@@ -227,7 +228,7 @@ void BoyBeardSalon::selectBeard() {
 }
 
 void BoyBeardSalon::onPopupTouchBegan(Vec2 point) {
-    if (confirmButton && !confirmed_ && confirmButton->boundingBox().containsPoint(point)) {
+    if (confirmButton && !confirmed_ && hitsTarget(*confirmButton, point)) {
         confirmed_ = true;
         TapButton();
         homeButton->setOpacity(254);
@@ -249,7 +250,7 @@ void BoyBeardSalon::onPopupTouchBegan(Vec2 point) {
     }
 
     for (size_t i = 0; i < beardChoices.size(); ++i) {
-        if (!beardChoices[i]->boundingBox().containsPoint(point)) continue;
+        if (!hitsTarget(*beardChoices[i], point)) continue;
         if (!confirmed_ && confirmButton->numberOfRunningActions() == 0) confirmButton->runAction(pulse(0.3f));
         TapItem();
         chosenBeard = int(i) + 1;
@@ -309,7 +310,7 @@ void BoyBeardSalon::pickUpTool() {
     const Vec2 onPanel = toolPanel->convertToNodeSpace(convertToWorldSpace(touchPoint));
     for (int i = 0; i < kToolCount; ++i) {
         const auto& tool = panelTools[size_t(i)];
-        if (!tool->boundingBox().containsPoint(onPanel) || tool->opacity() != kReady) continue;
+        if (!hitsTarget(*tool, onPanel) || tool->opacity() != kReady) continue;
         TapItem();
         whichTool = i;
         useTools[size_t(i)]->setPosition(touchPoint + kAboveFinger);

@@ -7,6 +7,7 @@
 #include "activities/grooming/hair_steps.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
 #include "engine/render/texture_cache.h"
@@ -150,12 +151,12 @@ void HairDesign::selectHairStyle() {
 void HairDesign::onPopupTouchBegan(eng::Vec2 point) {
     // The popup shares the toolbar gate: after a confirmation it stays shut while the popup fades.
     if (!toolbarOpen()) return;
-    if (confirmButton && confirmButton->boundingBox().containsPoint(point)) {
+    if (confirmButton && hitsTarget(*confirmButton, point)) {
         confirmStyle();
         return;
     }
     for (int i = 0; i < int(styleItems.size()); ++i) {
-        if (styleItems[i]->boundingBox().containsPoint(point)) {
+        if (hitsTarget(*styleItems[i], point)) {
             chooseStyle(i);
             return;
         }
@@ -278,13 +279,13 @@ void HairDesign::setTool() {
 
 void HairDesign::onTouchBegan(eng::Vec2 point) {
     if (background->numberOfRunningActions() > 0 || !visitedPoints.empty()) return;
-    if (jewelryTool->numberOfRunningActions() > 0 && jewelryTool->boundingBox().containsPoint(point)) {
+    if (jewelryTool->numberOfRunningActions() > 0 && hitsTarget(*jewelryTool, point)) {
         TapItem();
         setTool();
         return;
     }
     for (int i = 0; i < int(strokeGuides.size()); ++i) {
-        if (strokeGuides[i]->boundingBox().containsPoint(point)) {
+        if (hitsTarget(*strokeGuides[i], point)) {
             whichTool = i;
             return;
         }

@@ -4,6 +4,7 @@
 #include "activities/photo/photo_common.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -84,9 +85,9 @@ void PhotoShoot1::CreatePlayArea() {
 
 void PhotoShoot1::onTouchBegan(eng::Vec2 point) {
     // No gate here: every tap is taken, even during an earlier button's animation.
-    if (homeButton->boundingBox().containsPoint(point)) tapHome();
-    else if (changeButton->boundingBox().containsPoint(point)) tapChange();
-    else if (cameraViewButton->boundingBox().containsPoint(point)) tapCamera();
+    if (hitsTarget(*homeButton, point)) tapHome();
+    else if (hitsTarget(*changeButton, point)) tapChange();
+    else if (hitsTarget(*cameraViewButton, point)) tapCamera();
 }
 
 void PhotoShoot1::tapHome() {

@@ -9,7 +9,9 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/parent_gate.h"
 #include "app/picture_sent.h"
+#include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
@@ -49,7 +51,7 @@ eng::ActionRef spinIn(float toScale) {
     return eng::spawn({eng::scaleTo(1.0f, toScale), eng::rotateBy(1.0f, turn)});
 }
 
-bool hits(const eng::Sprite* s, eng::Vec2 p) { return s->boundingBox().containsPoint(p); }
+bool hits(const eng::Sprite* s, eng::Vec2 p) { return hitsTarget(*s, p); }
 
 std::vector<std::string> cameraPictures() {
     return {"PSV_Focus.png", "PSV_BlackPart.png", "PSV_CameraWithStand.png", "PSV_Camera_button.png",
@@ -355,9 +357,14 @@ void Photoshoot::tapClose() {
 
 void Photoshoot::tapShare() {
     TapButton();
+    shareButton->runAction(pulse());
+    // Sharing reaches out of the game: a grown-up's gate first.
+    ParentGate::open(this, [this] { share(); });
+}
+
+void Photoshoot::share() {
     homeButton->setOpacity(kGateBusy);
     homeButton->runAction(eng::fadeTo(1.0f, 255));
-    shareButton->runAction(pulse());
     photo::UnitScale frameFull(photoFrame.get());
     photo::UnitScale unsqueezed(this);
     for (eng::Sprite* s : {closeButton.get(), shareButton.get(), saveButton.get()}) s->setVisible(false);

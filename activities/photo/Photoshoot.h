@@ -52,6 +52,8 @@ private:
     void tapShutter();
     void tapClose();
     void tapShare();
+    // After the parent's gate: the picture to the share sheet.
+    void share();
     void tapSave();
     // Leaving by the back button or the back key: every sixth such exit shows an interstitial.
     void countExit();

@@ -24,9 +24,10 @@ Vec2 designToFrame(Rect f, Size design, Vec2 pt) {
 Rect View::portraitFrame(Size window) {
     const float w = window.width, h = window.height;
     if (w <= 0 || h <= 0) return {0, 0, std::max(w, 0.0f), std::max(h, 0.0f)};
-    float fw = w, fh = h;
-    if (w > h * kWidestFrame) fw = std::round(h * kWidestFrame);
-    else if (w < h * kTallestFrame) fh = std::round(w / kTallestFrame);
+    // Whole units, so the frame is 3:5 to the pixel: circles stay round.
+    const float unit = std::floor(std::min(w / kFrameWidthUnits, h / kFrameHeightUnits));
+    if (unit < 1) return {0, 0, w, h};  // too small for any whole frame: a window of a pixel or two
+    const float fw = unit * kFrameWidthUnits, fh = unit * kFrameHeightUnits;
     return {std::floor((w - fw) / 2), std::floor((h - fh) / 2), fw, fh};
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The platform's drawing view and the presentation frame: window pixels to design points.
 //
-// Every layout is portrait, so the game is shown in a portrait frame whose proportions are the
-// window's, clamped between 9:16 and 3:5 (width : height). A window in that range is the frame;
-// any other gets the largest frame of the nearest proportion, centred, and the rest of the window
-// (the bands) is filled with a calm colour. The design area is stretched over the frame, each
-// axis separately; the game reads the frame's size as its window's, so no window shape chooses
-// the landscape design area. Hosts set the window size and nothing else; the stage sets the
+// Every layout is portrait and the scenes squeeze their layers to 0.8 along y, which cancels the
+// 768 x 1024 design area's stretch only on a 3:5 frame. So the game is shown in a frame of exactly
+// 3:5 (width : height, whole multiples of 3 and 5 pixels), the largest that fits the window,
+// centred; the rest of the window (the bands) shows the scene's backdrop going on (the stage's
+// band pictures). The design area is stretched over the frame, each axis separately; the game
+// reads the frame's size as its window's, so no window shape chooses the landscape design area. Hosts set the window size and nothing else; the stage sets the
 // design size, draws into the frame, and its input takes touches through the view.
 #include <string>
 
@@ -41,7 +41,7 @@ public:
     Vec2 clampToFrame(Vec2 windowPixels) const;
     // The rule itself, for a window of any size.
     static Rect portraitFrame(Size window);
-    static constexpr float kWidestFrame = 3.0f / 5, kTallestFrame = 9.0f / 16;
+    static constexpr int kFrameWidthUnits = 3, kFrameHeightUnits = 5;
 
     // The design area in points stretched over the frame; the stage's (Stage::setDesignSize).
     Size designSize() const { return designSize_; }

@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/base/view.h"
@@ -20,18 +21,28 @@ struct InputDispatcher::Impl {
     std::mutex mutex;
     std::vector<Event> queue, delivering;
 
-    int activeId = 0;
-    Touch touch;
-    // A listener that claimed the touch, and how often it (and all dispatch) had been switched
+    // A listener that claimed a touch, and how often it (and all dispatch) had been switched
     // off by then.
     struct Claim {
         Ref<TouchListener> listener;
         uint64_t disables, dispatchDisables;
     };
-    std::vector<Claim> claimers;
+    // A finger down: its touch, whether it has gone beyond the drag slop, who claimed it.
+    struct Finger {
+        Touch touch;
+        bool dragging = false;
+        std::vector<Claim> claimers;
+    };
+    std::vector<Finger> fingers;  // in the order they went down
     std::vector<Node*> order;
     std::vector<Ref<TouchListener>> candidates;
     std::vector<Ref<KeyListener>> keyCandidates;
+
+    Finger* finger(int id) {
+        for (auto& f : fingers)
+            if (f.touch.id == id) return &f;
+        return nullptr;
+    }
 
     void push(Event e) {
         std::lock_guard lock(mutex);
@@ -79,6 +90,28 @@ bool live(const TouchListener& l) { return l.isEnabled() && l.owner() && l.owner
 bool claims(const InputDispatcher::Impl::Claim& c, uint64_t dispatchDisables) {
     return live(*c.listener) && c.listener->disables() == c.disables && dispatchDisables == c.dispatchDisables;
 }
+
+using Finger = InputDispatcher::Impl::Finger;
+
+// The other finger this listener holds now, if any (a listener holds one at a time).
+Finger* heldBy(std::vector<Finger>& fingers, const TouchListener* l, int except, uint64_t dispatchDisables) {
+    for (auto& f : fingers) {
+        if (f.touch.id == except) continue;
+        for (auto& c : f.claimers)
+            if (c.listener.get() == l && claims(c, dispatchDisables)) return &f;
+    }
+    return nullptr;
+}
+
+// Takes the touch from one listener, telling it the touch is cancelled.
+void cancelFor(Finger& f, const TouchListener* l) {
+    auto it = std::find_if(f.claimers.begin(), f.claimers.end(), [&](const auto& c) { return c.listener.get() == l; });
+    if (it == f.claimers.end()) return;
+    auto claim = std::move(*it);
+    const Touch touch = f.touch;  // the handler may lift every finger
+    f.claimers.erase(it);
+    if (claim.listener->onCancelled) claim.listener->onCancelled(touch);
+}
 }  // namespace
 
 void InputDispatcher::setEnabled(bool e) {
@@ -92,15 +125,18 @@ void InputDispatcher::cancelActiveTouch() {
         std::lock_guard lock(im.mutex);
         std::erase_if(im.queue, [](const Impl::Event& e) { return e.kind <= Impl::Kind::Cancel; });
     }
-    if (!down_) return;
-    down_ = false;
-    auto claimers = std::move(im.claimers);
-    im.claimers.clear();
+    auto fingers = std::move(im.fingers);
+    im.fingers.clear();
     const bool deliverable = enabled_ && !Stage::shared().isTransitioning();
-    for (auto& c : claimers) {
-        if (deliverable && claims(c, disables_) && c.listener->onCancelled) c.listener->onCancelled(im.touch);
+    for (auto& f : fingers) {
+        for (auto& c : f.claimers) {
+            if (deliverable && claims(c, disables_) && c.listener->onCancelled) c.listener->onCancelled(f.touch);
+        }
     }
 }
+
+bool InputDispatcher::isTouchDown() const { return !impl_->fingers.empty(); }
+size_t InputDispatcher::touchesDown() const { return impl_->fingers.size(); }
 
 void InputDispatcher::deliver() {
     auto& im = *impl_;
@@ -114,11 +150,8 @@ void InputDispatcher::deliver() {
         const bool deliverable = enabled_ && !stage.isTransitioning() && stage.runningScene();
         switch (e.kind) {
             case Impl::Kind::Down: {
-                if (down_) break;  // one touch at a time
-                down_ = true;
-                im.activeId = e.id;
-                im.touch = {e.id, e.location, e.location, e.location};
-                im.claimers.clear();
+                if (im.finger(e.id)) break;  // that finger is down already
+                im.fingers.push_back({{e.id, e.location, e.location, e.location}, false, {}});
                 if (!deliverable) break;
                 im.order.clear();
                 collect(stage.runningScene(), im.order);
@@ -129,43 +162,63 @@ void InputDispatcher::deliver() {
                 for (auto& l : im.candidates) {
                     // A handler may remove or disable later listeners: check each one as it comes.
                     if (!live(*l) || !l->onBegan) continue;
+                    // Handlers may lift fingers (a scene change clears them): look the new one up
+                    // again each time.
+                    if (!im.finger(e.id)) break;
+                    if (Finger* held = l->oneTouch() ? heldBy(im.fingers, l.get(), e.id, disables_) : nullptr) {
+                        if (held->dragging) continue;  // the drag keeps it; this finger passes over
+                        cancelFor(*held, l.get());
+                    }
+                    Finger* f = im.finger(e.id);
+                    if (!f) break;
                     const uint64_t disables = l->disables(), dispatchDisables = disables_;
+                    const Touch touch = f->touch;
                     // A handler that switches its own listener off (a hold) has had the touch.
-                    if (l->onBegan(im.touch)) im.claimers.push_back({l, disables, dispatchDisables});
+                    if (l->onBegan(touch) && (f = im.finger(e.id)))
+                        f->claimers.push_back({l, disables, dispatchDisables});
                 }
                 im.candidates.clear();
                 break;
             }
             case Impl::Kind::Move: {
-                if (!down_ || e.id != im.activeId) break;
-                im.touch.previous = im.touch.location;
-                im.touch.location = e.location;
+                Finger* f = im.finger(e.id);
+                if (!f) break;
+                f->touch.previous = f->touch.location;
+                f->touch.location = e.location;
+                if (f->touch.location.distance(f->touch.start) > kDragSlop) f->dragging = true;
                 if (!deliverable) break;
-                auto claimers = im.claimers;
+                const Touch touch = f->touch;
+                auto claimers = f->claimers;
                 for (auto& c : claimers) {
+                    Finger* now = im.finger(e.id);
+                    if (!now) break;
                     if (!claims(c, disables_)) {
-                        std::erase_if(im.claimers, [&](const Impl::Claim& k) { return k.listener == c.listener; });
+                        std::erase_if(now->claimers, [&](const Impl::Claim& k) { return k.listener == c.listener; });
                         continue;
                     }
-                    if (c.listener->onMoved) c.listener->onMoved(im.touch);
+                    // Still its claimer (a finger's begin may have taken it over meanwhile).
+                    if (std::none_of(now->claimers.begin(), now->claimers.end(),
+                                     [&](const Impl::Claim& k) { return k.listener == c.listener; }))
+                        continue;
+                    if (c.listener->onMoved) c.listener->onMoved(touch);
                 }
                 break;
             }
             case Impl::Kind::Up:
             case Impl::Kind::Cancel: {
-                if (!down_ || e.id != im.activeId) break;
-                down_ = false;
+                auto it = std::find_if(im.fingers.begin(), im.fingers.end(), [&](const Finger& f) { return f.touch.id == e.id; });
+                if (it == im.fingers.end()) break;
+                Finger f = std::move(*it);
+                im.fingers.erase(it);
                 if (e.kind == Impl::Kind::Up) {
-                    im.touch.previous = im.touch.location;
-                    im.touch.location = e.location;
+                    f.touch.previous = f.touch.location;
+                    f.touch.location = e.location;
                 }
-                auto claimers = std::move(im.claimers);
-                im.claimers.clear();
                 if (!deliverable) break;
-                for (auto& c : claimers) {
+                for (auto& c : f.claimers) {
                     if (!claims(c, disables_)) continue;
                     auto& fn = e.kind == Impl::Kind::Up ? c.listener->onEnded : c.listener->onCancelled;
-                    if (fn) fn(im.touch);
+                    if (fn) fn(f.touch);
                 }
                 break;
             }
@@ -198,8 +251,7 @@ void InputDispatcher::clear() {
         std::lock_guard lock(im.mutex);
         im.queue.clear();
     }
-    im.claimers.clear();
-    down_ = false;
+    im.fingers.clear();
 }
 
 }  // namespace eng

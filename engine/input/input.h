@@ -1,10 +1,15 @@
 #pragma once
-// Touch and key input. One touch at a time: while a finger is down, further fingers are ignored.
-// A touch-began goes to touch listeners in scene-graph priority order (the node drawn last first);
-// every listener that claims it (returns true) gets that touch's moves and its end. A listener
-// that declines, or is disabled while the touch goes on, gets nothing more of it. Nothing
-// swallows. Input is queued by the host and delivered during the frame; none is delivered during
-// a fade or while dispatch is switched off.
+// Touch and key input. Every finger is a touch of its own. A touch-began goes to touch listeners
+// in scene-graph priority order (the node drawn last first); every listener that claims it
+// (returns true) gets that touch's moves and its end. A listener that declines, or is disabled
+// while the touch goes on, gets nothing more of it. Nothing swallows.
+// A listener holds one touch at a time, as the scenes' handlers expect (unless it is set to take
+// each finger, setOneTouch(false), for handlers that keep nothing between began and end): a new finger passes over
+// a listener whose touch is a drag (moved more than kDragSlop), so a second finger never confuses
+// one being dragged; a listener whose touch rests is offered the new finger, and when it claims
+// it the resting touch is first cancelled there, so a resting finger or a palm never blocks
+// another finger's tap. Input is queued by the host and delivered during the frame; none is
+// delivered during a fade or while dispatch is switched off.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,10 +44,14 @@ public:
     // Times switched off: a listener switched off while a touch goes on gets nothing more of it,
     // even when it is switched on again before the touch ends.
     uint64_t disables() const { return disables_; }
+    // Whether it holds one touch at a time (the default) or is offered every finger as it lands.
+    bool oneTouch() const { return oneTouch_; }
+    void setOneTouch(bool on) { oneTouch_ = on; }
     Node* owner() const { return owner_; }
 
 private:
     bool enabled_ = true;
+    bool oneTouch_ = true;
     uint64_t disables_ = 0;
     Node* owner_ = nullptr;
     friend class Node;
@@ -71,7 +80,7 @@ private:
 // the frame's edge.
 class InputDispatcher {
 public:
-    // id tells fingers apart; while one is down, the others are ignored.
+    // id tells fingers apart; a down for a finger already down is ignored.
     void touchDown(Vec2 windowPixels, int id = 0);
     void touchMove(Vec2 windowPixels, int id = 0);
     void touchUp(Vec2 windowPixels, int id = 0);
@@ -82,10 +91,14 @@ public:
     // touch from every listener, as switching each one off would.
     void setEnabled(bool e);
     bool isEnabled() const { return enabled_; }
-    bool isTouchDown() const { return down_; }
-    // Delivers a touch in progress as cancelled (going to the background), and drops the touch
-    // events still queued: a finger that went down just before is not left down.
+    bool isTouchDown() const;
+    // Fingers down now.
+    size_t touchesDown() const;
+    // Delivers every touch in progress as cancelled (going to the background), and drops the
+    // touch events still queued: a finger that went down just before is not left down.
     void cancelActiveTouch();
+    // How far (design points) a touch moves from where it began before it counts as a drag.
+    static constexpr float kDragSlop = 20;
 
     // Stage internals. The view touches go through (the stage's, which keeps its design size
     // current); without one, window pixels are design points with y up over `design`'s height.
@@ -100,7 +113,6 @@ public:
 private:
     bool enabled_ = true;
     uint64_t disables_ = 0;  // times the switch went off
-    bool down_ = false;
     const View* view_ = nullptr;
     Size bareDesign_{768, 1024};
     Vec2 toDesign(Vec2 windowPixels) const;

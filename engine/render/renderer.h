@@ -25,12 +25,21 @@ struct Vertex {
     float r, g, b, a;
 };
 
+// A picture drawn in the bands round the frame: quads in design points (most of them beyond the
+// design area), drawn over the whole window before the frame is cleared and drawn, so they show
+// only in the bands.
+struct BandPicture {
+    std::shared_ptr<const Texture> texture;
+    std::vector<Vertex> quads;  // 4 vertices a quad, as drawQuads takes them
+};
+
 // What a window frame is drawn into. frame is in window pixels, origin top left, y down.
 struct WindowFrame {
     Size design;
     Size window;
     Rect frame;
-    Color3B bands{0, 0, 0};
+    Color3B bands{0, 0, 0};  // under the band pictures
+    std::vector<BandPicture> bandPictures;
 };
 
 class Renderer {
@@ -44,7 +53,7 @@ public:
     virtual bool hasPixels() const = 0;
 
     // A frame for the window: the design area stretched over frame.frame (exact fit), the bands
-    // round it filled with their colour.
+    // round it filled with their colour, then their pictures (backends without pixels skip them).
     virtual void beginFrame(const WindowFrame& frame) = 0;
     virtual void endFrame() = 0;
 

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/bands.h"
 #include "engine/scene/node_internals.h"
 
 namespace eng {
@@ -33,6 +34,7 @@ struct Stage::Impl {
     InputDispatcher input;
     std::function<void(Scene&)> enterHook;
     std::deque<std::weak_ptr<const Texture>> uploads;  // decoded ahead, not on the GPU yet
+    BandPictures bands;
 
     void entered(Scene& s) {
         if (enterHook) enterHook(s);
@@ -70,6 +72,7 @@ void Stage::reset() {
     im.input.setEnabled(true);
     im.enterHook = nullptr;
     im.uploads.clear();
+    im.bands.clear();
     designSize_ = {768, 1024};
     viewChanged();
     paused_ = ended_ = false;
@@ -253,6 +256,9 @@ void Stage::draw() {
     frame.frame = frameOf(view_.get(), designSize_);
     frame.window = view_ ? view_->windowSize() : designSize_;
     frame.bands = bandColour();
+    if (view_ && !view_->fillsWindow())
+        frame.bandPictures = im.bands.make(im.scene.get(), frame.frame, frame.window, frame.design,
+                                           coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration));
     r.beginFrame(frame);
     if (im.scene) im.scene->visit(r, Affine::identity());
     if (im.fading) {

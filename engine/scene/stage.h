@@ -38,7 +38,7 @@ public:
     // area's without a view.
     Vec2 windowToDesign(Vec2 pixels) const;
     Vec2 designToWindow(Vec2 points) const;
-    // The colour of the bands round the frame now: the mean colour of the running scene's
+    // The colour under the bands' pictures (bands.h): the mean colour of the running scene's
     // backdrop (what it draws first), dimmed, and darkened with the fade's cover.
     Color3B bandColour() const;
     static constexpr float kBandBrightness = 0.55f;

@@ -8,6 +8,16 @@ namespace {
 
 bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
+// The mouse's touch id, apart from every finger's.
+constexpr int kMouseTouch = -1;
+
+// A finger's touch id: SDL's finger ids are 64-bit, the engine's ints; the device's id is mixed
+// in, so two screens' first fingers stay apart.
+int fingerTouch(const SDL_TouchFingerEvent& f) {
+    const uint64_t mixed = uint64_t(f.fingerId) * 0x9E3779B97F4A7C15ull ^ uint64_t(f.touchId);
+    return int(mixed & 0x3fffffff);
+}
+
 }  // namespace
 
 void DesktopEvents::handle(const SDL_Event& e) {
@@ -43,23 +53,40 @@ void DesktopEvents::handle(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a finger's, which comes as itself
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !background) {
                 mouseDown = true;
                 // Keep the drag's end even when it leaves the window.
                 SDL_CaptureMouse(SDL_TRUE);
-                input.touchDown(pixels(e.button.x, e.button.y));
+                input.touchDown(pixels(e.button.x, e.button.y), kMouseTouch);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown) input.touchMove(pixels(e.motion.x, e.motion.y));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseDown) input.touchMove(pixels(e.motion.x, e.motion.y), kMouseTouch);
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                 mouseDown = false;
                 SDL_CaptureMouse(SDL_FALSE);
-                input.touchUp(pixels(e.button.x, e.button.y));
+                input.touchUp(pixels(e.button.x, e.button.y), kMouseTouch);
             }
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const eng::Vec2 at{e.tfinger.x * drawableWidth, e.tfinger.y * drawableHeight};
+            const int id = fingerTouch(e.tfinger);
+            if (e.type == SDL_FINGERDOWN) {
+                if (!background) input.touchDown(at, id);
+            } else if (e.type == SDL_FINGERMOTION) {
+                input.touchMove(at, id);
+            } else {
+                input.touchUp(at, id);
+            }
+            break;
+        }
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) input.keyPressed(eng::KeyCode::Back);
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen = true;

@@ -1,13 +1,16 @@
 #pragma once
-// How window events become the game's input and life cycle: the mouse is the one touch, Escape
-// and Backspace the back key, a window hidden or minimised the background (one that merely lost
-// the focus is still seen, and plays on), F11 full screen. Kept apart from the window so that
-// tests can feed it events.
+// How window events become the game's input and life cycle: the mouse is a touch, each finger on
+// a touch screen one of its own (the mouse SDL makes up from a finger is left out), Escape and
+// Backspace the back key, a window hidden or minimised the background (one that merely lost the
+// focus is still seen, and plays on), F11 full screen. Kept apart from the window so that tests
+// can feed it events.
 #include <SDL.h>
 
 struct DesktopEvents {
     // Drawable pixels per window unit (above 1 on high-density screens).
     float pixelsPerUnitX = 1, pixelsPerUnitY = 1;
+    // The drawable in pixels: a finger's place comes as a fraction of it.
+    float drawableWidth = 768, drawableHeight = 1024;
     bool background = false;
     bool mouseDown = false;
     bool quit = false;

@@ -1,5 +1,5 @@
-// The window a person plays in: SDL2 with a GLES 2 context, the mouse as the one touch, Escape
-// and Backspace as the back key, a hidden or minimised window as going to the background. It
+// The window a person plays in: SDL2 with a GLES 2 context, the mouse and each finger as touches,
+// Escape and Backspace as the back key, a hidden or minimised window as going to the background. It
 // opens as the player left it (size and full screen), else in the game's 3:5 shape, never larger
 // than the screen; it can be resized, maximised and made full screen (F11) at any time, and the
 // presentation frame follows its size. It names itself to the desktop and the sound server as
@@ -262,6 +262,8 @@ int runDesktopHost(const HostOptions& options) {
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
             events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
+            events.drawableWidth = float(dw);
+            events.drawableHeight = float(dh);
             stage.view()->setWindowSize({float(dw), float(dh)});
         };
         measure();

@@ -5,13 +5,9 @@
 
 WindowShape firstWindowShape(int usableWidth, int usableHeight) {
     if (usableWidth <= 0 || usableHeight <= 0) return kWindowWithoutScreen;
-    // 3 across for 5 up.
-    float h = std::floor(float(usableHeight) * kWindowShareOfScreen);
-    float w = std::round(h * 3 / 5);
-    const float maxW = std::floor(float(usableWidth) * kWindowShareOfScreen);
-    if (w > maxW) {
-        w = maxW;
-        h = std::round(w * 5 / 3);
-    }
+    // Whole units of 3 across for 5 up, so the presentation frame fills it to the pixel.
+    const float unit = std::floor(std::min(float(usableWidth) * kWindowShareOfScreen / 3,
+                                           float(usableHeight) * kWindowShareOfScreen / 5));
+    const float w = unit * 3, h = unit * 5;
     return {std::max(1, int(w)), std::max(1, int(h))};
 }

@@ -289,7 +289,7 @@ private:
 
     // Taps the centre of a named sprite of the running scene, as a player would: only when it
     // is visible and lies in the window. False when it does not.
-    bool tapNamed(const std::string& name) {
+    bool tapNamed(const std::string& name, int holdFrames = 1) {
         Node* scene = Stage::shared().runningScene();
         Node* n = scene ? scene->findByName(name) : nullptr;
         if (!n || !n->isVisible()) return false;
@@ -298,11 +298,14 @@ private:
         const eng::Size win = Stage::shared().winSize();
         if (c.x < 0 || c.y < 0 || c.x > win.width || c.y > win.height) return false;
         touch(0, c);
-        frame();
+        frames(holdFrames);
         touch(2, c);
         frame();
         return true;
     }
+
+    // The grown-up at the parent's gate: the padlock held a little over its three seconds.
+    bool passParentGate() { return tapNamed("holdButton", 190); }
 
     bool waitForLayer(const std::string& sceneClass, int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -345,7 +348,7 @@ private:
             frames(65);  // the gate stays shut for a second
         }
         if (r >= 5) {
-            report_.shareTaps += tapNamed("shareButton");
+            report_.shareTaps += tapNamed("shareButton") && passParentGate();
             frames(65);
         }
         if (chance(50)) {

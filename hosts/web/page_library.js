@@ -1,5 +1,6 @@
 // What only the web host asks of the page (web_host.cpp): its status and frame count for the
-// test hooks on window.mandaporaTest, the address's query parameters, the phone's back button.
+// test hooks on window.mandaporaTest, the address's query parameters, the phone's back button,
+// leaving the page after the exit popup's yes.
 // The engine's web backends bring their own libraries, beside them.
 mergeInto(LibraryManager.library, {
   mp_page_set_status: function (textPtr) {
@@ -22,10 +23,39 @@ mergeInto(LibraryManager.library, {
   // The phone's back button: a history entry of our own, caught when the browser goes back.
   mp_page_catch_back: function () {
     history.pushState({mandapora: true}, '');
-    window.addEventListener('popstate', function () {
+    Module.mpBackTrap = function () {
       history.pushState({mandapora: true}, '');
       _mp_web_back();
+    };
+    window.addEventListener('popstate', Module.mpBackTrap);
+  },
+  // The exit popup's yes: an installed app closes its window; a tab goes back to where the child
+  // came from, past the back button's entry and the page's own. Where neither happens the game's
+  // end screen stays (window.mandaporaTest.leaving says which was tried).
+  mp_page_leave: function () {
+    // A tab in full screen (the start tap asks for it) matches display-mode fullscreen too: only
+    // without a full-screen element is that the installed app's own.
+    var fullApp = matchMedia('(display-mode: fullscreen)').matches && !document.fullscreenElement;
+    var installed = navigator.standalone === true || fullApp || ['standalone', 'minimal-ui'].some(function (m) {
+      return matchMedia('(display-mode: ' + m + ')').matches;
     });
+    var t = window.mandaporaTest;
+    if (installed) {
+      if (t) t.leaving = 'close';
+      window.close();
+      // Closed, or refused (a window the browser will not let a page close): then as a tab.
+      if (window.closed) return;
+    }
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+    // Entries of our own: the page's and the back button's above it.
+    var ours = Module.mpBackTrap ? 2 : 1;
+    if (history.length > ours) {
+      if (t) t.leaving = 'back';
+      if (Module.mpBackTrap) window.removeEventListener('popstate', Module.mpBackTrap);
+      history.go(-ours);
+      return;
+    }
+    if (t) t.leaving = 'stay';
   },
   // The page closed or reloaded (a phone may skip visibilitychange): what was saved is kept.
   mp_page_catch_leave: function () {

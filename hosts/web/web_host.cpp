@@ -1,5 +1,5 @@
 // The page: the game in a WebGL canvas that fills the browser window, stepped on
-// requestAnimationFrame. The first finger (or the mouse, while pressed) is the finger; Escape,
+// requestAnimationFrame. Each finger is a touch of its own, the mouse (while pressed) another; Escape,
 // Backspace and the phone's back button are the back key; the page hidden or shown is background
 // and foreground; a lost WebGL context goes through the engine's lost-context path and the scene
 // is drawn again when the browser gives the context back.
@@ -46,6 +46,7 @@ void mp_page_set_status(const char* text);
 void mp_page_set_frames(double frames);
 int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
+void mp_page_leave();
 void mp_page_catch_leave();
 void mp_decoder_start(int decodes);
 int mp_worker_loading();
@@ -80,7 +81,6 @@ struct Page {
     bool waitForWorker = false;
     double waitingSince = -1;
 
-    long finger = -1;  // the touch that is the finger, or -1
     bool mouseDown = false;
     int exitStatus = 0;  // what the game ended with (the exit popup's yes)
     bool waiting = false;  // the page asks to turn the phone: drawn, not stepped, deaf
@@ -121,6 +121,16 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
+// The mouse's touch id, apart from every finger's (the browser's identifiers are 0 and up).
+constexpr int kMouseTouch = -1;
+
+// In play, a touch is delivered inside the browser's own handler, not at the next frame: what the
+// game does on it (a link after the parent's gate, the share sheet, a download) then has the
+// user's gesture, which popup blockers and the Web Share API ask for. Scripts keep their frames.
+void deliverInGesture() {
+    if (!page.scripted) Stage::shared().input().deliver();
+}
+
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
@@ -128,21 +138,15 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         const eng::Vec2 at = toWindow(t.clientX, t.clientY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            // The first finger only: small hands land several.
-            if (page.finger >= 0 || page.mouseDown) continue;
-            page.finger = t.identifier;
-            input.touchDown(at);
-        } else if (t.identifier == page.finger) {
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                input.touchMove(at);
-            } else {
-                if (type == EMSCRIPTEN_EVENT_TOUCHEND) input.touchUp(at);
-                else input.touchCancel();
-                page.finger = -1;
-            }
+        const int id = int(t.identifier & 0x3fffffff);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: input.touchDown(at, id); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: input.touchMove(at, id); break;
+            case EMSCRIPTEN_EVENT_TOUCHEND: input.touchUp(at, id); break;
+            default: input.touchCancel(id); break;
         }
     }
+    deliverInGesture();
     // No scrolling, zooming or mouse events made up from the touch.
     return EM_TRUE;
 }
@@ -153,16 +157,17 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     auto& input = Stage::shared().input();
     const eng::Vec2 at = toWindow(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        if (page.finger >= 0 || page.mouseDown) return EM_TRUE;
+        if (page.mouseDown) return EM_TRUE;
         page.mouseDown = true;
-        input.touchDown(at);
+        input.touchDown(at, kMouseTouch);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         // Pressed only: a mouse moving over the game touches nothing.
-        if (page.mouseDown) input.touchMove(at);
+        if (page.mouseDown) input.touchMove(at, kMouseTouch);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && page.mouseDown) {
         page.mouseDown = false;
-        input.touchUp(at);
+        input.touchUp(at, kMouseTouch);
     }
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) deliverInGesture();
     return EM_TRUE;
 }
 
@@ -194,7 +199,6 @@ void keepWhatWasSaved() {
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) {
         keepWhatWasSaved();
-        page.finger = -1;
         page.mouseDown = false;
         enterBackground();
         eng::setWebAudioHidden(true);
@@ -307,7 +311,7 @@ EM_BOOL onFrame(double time, void*) {
     page.lastTime = time;
     mp_page_set_frames(double(stage.frameCount()));
     if (stage.hasEnded() && !page.scripted && !page.holding) {
-        // The exit popup's yes: a page cannot close itself, so it goes still.
+        // Only something other than the exit popup's yes (which shows the end screen) ends it.
         eng::log("web: the game ended (status %d); reload the page to play again", page.exitStatus);
         return EM_FALSE;
     }
@@ -439,7 +443,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_set_waiting(int waiting) {
     if (page.waiting == bool(waiting) || page.scripted) return;
     page.waiting = waiting;
     if (waiting) {
-        page.finger = -1;
         page.mouseDown = false;
         enterBackground();
     } else {
@@ -491,8 +494,18 @@ int main() {
         mp_page_set_status("failed");
         return 0;
     }
-    // A page cannot end its process: the game's end is noted, and the loop stops.
-    ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
+    // A page cannot end its process. A script ends as the headless host's process would: the
+    // game's end is noted and the loop stops. In play the page is asked to leave, and the game's
+    // end screen shows where it cannot.
+    if (page.scripted) {
+        ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
+    } else {
+        ExitPopup::processEnds = false;
+        ExitPopup::terminateProcess = [](int status) {
+            page.exitStatus = status;
+            mp_page_leave();
+        };
+    }
     eng::jni::installWebActivity(kActivitySettings, page.scripted, [] { return page.scripted; });
     eng::installWebStorage();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);

@@ -91,3 +91,26 @@ TEST_F(Popup, TouchesElsewhereAreTakenButDoNothing) {
 }
 
 }  // namespace
+
+// Where the platform cannot end the process (a page), yes asks it to leave and shows the end
+// screen meanwhile: quiet, never frozen, and its play button starts the game again.
+TEST_F(Popup, WhereTheProcessCannotEndYesShowsTheEndScreenToPlayAgain) {
+    ExitPopup::processEnds = false;
+    wait(0.1f);
+    tapNode("yesButton");
+    wait(0.2f);
+    ExitPopup::processEnds = true;
+    EXPECT_EQ(g_exitStatus, 0) << "the platform was asked to leave";
+    EXPECT_FALSE(eng::Stage::shared().hasEnded());
+    wait(1.0f);
+    EXPECT_EQ(sceneClass(), "EndScreen");
+    EXPECT_EQ(audio().music(), "") << "calm: no music";
+    // The frame goes on: the button breathes.
+    const float before = node("playButton")->scaleX();
+    wait(0.5f);
+    EXPECT_NE(node("playButton")->scaleX(), before);
+    tapNode("playButton");
+    wait(1.0f);
+    EXPECT_EQ(sceneClass(), "MainScreen");
+    EXPECT_EQ(audio().music(), "music 3.mp3");
+}

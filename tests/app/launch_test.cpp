@@ -84,13 +84,16 @@ TEST_P(LaunchWindow, DesignAreaFillsThePresentationFrameExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LaunchWindow,
     ::testing::Values(WindowCase{600, 1000, false, 768, 1024, {0, 0, 600, 1000}},        // 3:5, filled
-                      WindowCase{1080, 1920, false, 768, 1024, {0, 0, 1080, 1920}},      // 9:16, filled
-                      WindowCase{720, 1230, false, 768, 1024, {0, 0, 720, 1230}},       // between: filled
-                      WindowCase{768, 1024, false, 768, 1024, {77, 0, 614, 1024}},       // 3:4: bands
+                      WindowCase{1080, 1920, false, 768, 1024, {0, 60, 1080, 1800}},     // 9:16: bands above and below
+                      WindowCase{720, 1230, false, 768, 1024, {0, 15, 720, 1200}},      // a little taller than 3:5
+                      WindowCase{1080, 2400, false, 768, 1024, {0, 300, 1080, 1800}},    // 20:9 phone
+                      WindowCase{1170, 2532, false, 768, 1024, {0, 291, 1170, 1950}},    // 390 x 844 at 3
+                      WindowCase{601, 1003, false, 768, 1024, {0, 1, 600, 1000}},        // odd pixels: whole units
+                      WindowCase{768, 1024, false, 768, 1024, {78, 2, 612, 1020}},       // 3:4: bands
                       WindowCase{900, 900, false, 768, 1024, {180, 0, 540, 900}},        // square
-                      WindowCase{1024, 768, false, 768, 1024, {281, 0, 461, 768}},       // landscape
+                      WindowCase{1024, 768, false, 768, 1024, {282, 1, 459, 765}},       // landscape
                       WindowCase{2400, 1080, false, 768, 1024, {876, 0, 648, 1080}},     // wide phone
-                      WindowCase{600, 1300, false, 768, 1024, {0, 116, 600, 1067}},      // taller than 9:16
+                      WindowCase{600, 1300, false, 768, 1024, {0, 150, 600, 1000}},      // taller than 9:16
                       // The game over the whole window still keys its landscape layouts on the
                       // window's shape, as before.
                       WindowCase{900, 900, true, 768, 1024, {0, 0, 900, 900}},

@@ -3,7 +3,9 @@
 
 #include "activities/ceremonies/tilak_jal.h"
 #include "app/game_state.h"
+#include "engine/input/input.h"
 #include "engine/particles/emitter.h"
+#include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -308,6 +310,35 @@ TEST_F(TilakJalTest, ToolbarTapNeverAlsoActsOnTheRitual) {
     EXPECT_FALSE(t->tilakMark1->isVisible());
     EXPECT_EQ(t->chokhaBowl->opacity(), 150);
     EXPECT_TRUE(waitForScene("LevelScreen", 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Two fingers on the scene: a second finger landing while the scarf is dragged passes the drag
+// by, so the scarf follows the first finger to the head.
+TEST_F(TilakJalTest, ASecondFingerNeitherStealsNorBreaksTheScarfsDrag) {
+    enter();
+    auto* t = scene_();
+    auto& input = eng::Stage::shared().input();
+    auto& stage = eng::Stage::shared();
+    auto at = [&](eng::Vec2 p) { return stage.designToWindow(p); };
+    const eng::Vec2 from = nodeCenter("chunariPanel"), midway = onScreen({200, 600});
+    input.touchDown(at(from), 1);
+    step();
+    input.touchMove(at(midway), 1);
+    step();
+    input.touchDown(at(onScreen({600, 300})), 2);  // a second finger, elsewhere
+    input.touchMove(at(onScreen({620, 320})), 2);
+    step();
+    expectAt("chunariPanel", {200, 600});
+    input.touchUp(at(onScreen({620, 320})), 2);
+    input.touchMove(at(onScreen(headCentre())), 1);
+    step();
+    input.touchUp(at(onScreen(headCentre())), 1);
+    step();
+    EXPECT_EQ(t->chunariPanel->opacity(), 253) << "the scarf reached the head with the first finger";
 }
 
 }  // namespace

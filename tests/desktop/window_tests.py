@@ -17,8 +17,11 @@ import time
 # Window pixels of the title screen's share button at --size 600x1000 (design point (50, 625)).
 SHARE = (39, 390)
 SIZE = "600x1000"
-# The title logs the file it is about to write when its share button is taken.
+# The title logs the file it is about to write when its share button is taken, past the parent's
+# gate, which logs its opening; its padlock (design point (384, 508)) is held three seconds.
 SHARE_TAKEN = "imageNameToSave.png"
+GATE_OPEN = "ParentGate: open"
+PADLOCK = (300, 504)
 
 
 class Fail(Exception):
@@ -126,18 +129,26 @@ class Game:
         self.window = r.stdout.strip()
         return self.window
 
-    def tap_share_until_taken(self, at=SHARE, timeout=30):
-        """Taps the share button until the title takes it (its listeners come on 2 s after it shows)."""
+    def tap_share_until_taken(self, at=SHARE, padlock=PADLOCK, timeout=30):
+        """Taps the share button until the title takes it (its listeners come on 2 s after it shows),
+        then passes the parent's gate as a grown-up."""
         def taken():
-            if SHARE_TAKEN in self.log():
+            log = self.log()
+            if SHARE_TAKEN in log:
                 return True
-            self.desktop.poke("click", self.window, *at)
+            gate_open = log.count(GATE_OPEN) > log.count("ParentGate: passed")
+            if gate_open:
+                self.desktop.poke("click", self.window, *padlock, "3.4")
+            else:
+                self.desktop.poke("click", self.window, *at)
             # Give the game a moment to log it before the next tap.
+            opened = log.count(GATE_OPEN)
             try:
-                wait_for("the tap", lambda: SHARE_TAKEN in self.log(), timeout=0.5)
+                wait_for("the tap", lambda: SHARE_TAKEN in self.log() or self.log().count(GATE_OPEN) > opened,
+                         timeout=0.5)
             except Fail:
                 return False
-            return True
+            return SHARE_TAKEN in self.log()
         try:
             wait_for("the share button to be taken", taken, timeout=timeout, step=0.05)
         except Fail as e:
@@ -275,16 +286,18 @@ def case_focus_and_hiding(args, desktop):
     game.find_window()
     # The title is ready once it takes a tap; a tap on the title is harmless.
     game.tap_share_until_taken()
-    taken = game.log().count(SHARE_TAKEN)
+    opened = game.log().count(GATE_OPEN)
     desktop.poke("unfocus", game.window)
     time.sleep(0.2)
+    # The share button again: its parent's gate opens.
     desktop.poke("click", game.window, *SHARE)
-    wait_for("a tap while unfocused", lambda: game.log().count(SHARE_TAKEN) > taken)
-    # Minimised it is in the background: a click that still reaches it is not a touch.
+    wait_for("a tap while unfocused", lambda: game.log().count(GATE_OPEN) > opened)
+    # Minimised it is in the background: a grown-up's hold on the gate that still reaches it is
+    # not a touch.
     desktop.poke("minimise", game.window)
     wait_for("the window to be minimised", lambda: desktop.poke("gone", game.window, 0.1).returncode == 0)
     taken = game.log().count(SHARE_TAKEN)
-    desktop.poke("click", game.window, *SHARE)
+    desktop.poke("click", game.window, *PADLOCK, "3.4")
     time.sleep(0.5)
     check(game.log().count(SHARE_TAKEN) == taken, "a minimised game took a tap")
     game.close_window()
@@ -346,7 +359,8 @@ def case_sanitized(args, desktop):
         env["LD_PRELOAD"] = drivers[0]
     game = Game(desktop, os.path.join(args.work, "home-asan"), ["--size", "300x500"], program=args.program, env=env)
     game.find_window()
-    game.tap_share_until_taken(at=(SHARE[0] // 2, SHARE[1] // 2), timeout=120)
+    game.tap_share_until_taken(at=(SHARE[0] // 2, SHARE[1] // 2), padlock=(PADLOCK[0] // 2, PADLOCK[1] // 2),
+                               timeout=120)
     desktop.poke("close", game.window)
     code = game.wait(120)
     log = game.log()

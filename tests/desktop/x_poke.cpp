@@ -1,6 +1,7 @@
 // What a person and a window manager do to a window, for the window tests, through Xlib alone:
 //   x_poke find TITLE SECONDS    waits for a mapped window of that title; prints its id
-//   x_poke click ID X Y          the pointer to (X, Y) in the window, a left click there
+//   x_poke click ID X Y [HOLD]   the pointer to (X, Y) in the window, a left click there (held
+//                                HOLD seconds, a grown-up at the parent's gate)
 //   x_poke wm SECONDS            waits for a window manager to run
 //   x_poke close ID              the window manager's close (its button, Alt+F4): WM_DELETE_WINDOW
 //   x_poke wmclose ID            asks the window manager to close it (_NET_CLOSE_WINDOW), as a
@@ -122,14 +123,15 @@ int main(int argc, char** argv) {
         e.xclient.data.l[1] = a1;
         XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     };
-    if (cmd == "click" && argc == 5) {
+    if (cmd == "click" && (argc == 5 || argc == 6)) {
         const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        const double hold = argc == 6 ? std::atof(argv[5]) : 0.06;
         // A real pointer move (the enter and motion events), then the button.
         XWarpPointer(d, None, w, 0, 0, 0, 0, x, y);
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         button(d, w, ButtonPress, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::duration<double>(hold));
         button(d, w, ButtonRelease, x, y);
     } else if (cmd == "close") {
         XEvent e{};

@@ -59,6 +59,25 @@ TEST_F(PresentationFrame, TheFrameIsCentredAndTheDesignAreaFillsIt) {
     EXPECT_EQ(Stage::shared().windowToDesign({500, 500}), Vec2(30, 50));
 }
 
+// Circles are round only on 3:5: every window, phone, tablet, desktop or odd, gets a frame of
+// exactly that shape, the largest of whole units that fits, centred to the pixel.
+TEST(PortraitFrame, ExactlyThreeToFiveTheLargestThatFitsCentred) {
+    for (int w = 3; w <= 3000; w += 37) {
+        for (int h = 5; h <= 3200; h += 41) {
+            const Rect f = View::portraitFrame({float(w), float(h)});
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            ASSERT_EQ(f.size.width * 5, f.size.height * 3);
+            ASSERT_LE(f.size.width, w);
+            ASSERT_LE(f.size.height, h);
+            // One unit more would not fit.
+            ASSERT_TRUE(f.size.width + 3 > w || f.size.height + 5 > h);
+            ASSERT_NEAR(f.minX(), w - f.maxX(), 1.0f);
+            ASSERT_NEAR(f.minY(), h - f.maxY(), 1.0f);
+            ASSERT_EQ(f.minX(), std::floor(f.minX()));
+        }
+    }
+}
+
 TEST_F(PresentationFrame, ATouchThatBeginsInABandIsNotDelivered) {
     input().touchDown({100, 500});
     step();

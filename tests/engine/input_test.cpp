@@ -203,26 +203,93 @@ TEST_F(InputTest, GlobalSwitchTurnsAllDispatchOff) {
     EXPECT_EQ(events, "Ab Ae ");
 }
 
-TEST_F(InputTest, OneTouchAtATime) {
-    listening("A", true, scene.get());
-    Touch last;
+// Two fingers on two listeners that each take every finger but claim only those over their own
+// half: each finger is its own touch, with its own moves and end.
+TEST_F(InputTest, EachFingerIsATouchOfItsOwn) {
+    auto& s = Stage::shared();
+    std::string got;
+    for (int side = 0; side < 2; ++side) {
+        auto n = Node::create();
+        scene->addChild(n);
+        auto l = TouchListener::create();
+        l->setOneTouch(false);
+        const char name = side ? 'R' : 'L';
+        auto mine = [side](const Touch& t) { return (t.location.x >= 384) == bool(side); };
+        l->onBegan = [&got, name, mine](const Touch& t) {
+            if (!mine(t)) return false;
+            got += std::string(1, name) + "b" + std::to_string(t.id) + " ";
+            return true;
+        };
+        l->onMoved = [&got, name](const Touch& t) { got += std::string(1, name) + "m" + std::to_string(t.id) + " "; };
+        l->onEnded = [&got, name](const Touch& t) {
+            got += std::string(1, name) + "e" + std::to_string(t.id) + "@" + std::to_string(int(t.start.x)) + " ";
+        };
+        n->addTouchListener(l);
+    }
+    input().touchDown(s.designToWindow({100, 10}), 1);
+    input().touchDown(s.designToWindow({600, 10}), 2);
+    input().touchMove(s.designToWindow({700, 10}), 2);
+    input().touchUp(s.designToWindow({700, 10}), 2);
+    step();
+    EXPECT_EQ(input().touchesDown(), 1u);
+    input().touchMove(s.designToWindow({110, 10}), 1);
+    input().touchUp(s.designToWindow({110, 10}), 1);
+    input().touchUp(s.designToWindow({110, 10}), 1);  // a repeated lift finds no finger
+    step();
+    EXPECT_EQ(got, "Lb1 Rb2 Rm2 Re2@600 Lm1 Le1@100 ");
+    EXPECT_FALSE(input().isTouchDown());
+}
+
+// One listener takes every touch (as each scene's does). A resting finger is cancelled there when
+// another lands, so the tap acts; a finger that drags keeps the listener and the other finger
+// passes over it, so the drag goes on unconfused.
+TEST_F(InputTest, ARestingFingerYieldsToANewOneAndADragKeepsItsListener) {
+    auto& s = Stage::shared();
+    std::string got;
     auto l = TouchListener::create();
-    l->onBegan = [](const Touch&) { return true; };
-    l->onEnded = [&](const Touch& t) { last = t; };
+    l->onBegan = [&](const Touch& t) {
+        got += "b" + std::to_string(t.id) + " ";
+        return true;
+    };
+    l->onMoved = [&](const Touch& t) { got += "m" + std::to_string(t.id) + " "; };
+    l->onEnded = [&](const Touch& t) { got += "e" + std::to_string(t.id) + " "; };
+    l->onCancelled = [&](const Touch& t) { got += "c" + std::to_string(t.id) + " "; };
     scene->addTouchListener(l);
+    const float slop = InputDispatcher::kDragSlop;
+
+    input().touchDown(s.designToWindow({100, 100}), 1);  // resting, it creeps less than the slop
+    input().touchMove(s.designToWindow({100 + slop / 2, 100}), 1);
+    input().touchDown(s.designToWindow({500, 500}), 2);
+    input().touchUp(s.designToWindow({500, 500}), 2);
+    input().touchUp(s.designToWindow({100, 100}), 1);  // no longer this listener's
+    step();
+    EXPECT_EQ(got, "b1 m1 c1 b2 e2 ");
+
+    got.clear();
+    input().touchDown(s.designToWindow({100, 100}), 3);
+    input().touchMove(s.designToWindow({100 + 2 * slop, 100}), 3);  // a drag
+    input().touchDown(s.designToWindow({500, 500}), 4);
+    input().touchUp(s.designToWindow({500, 500}), 4);
+    input().touchMove(s.designToWindow({100 + 3 * slop, 100}), 3);
+    input().touchUp(s.designToWindow({100 + 3 * slop, 100}), 3);
+    step();
+    EXPECT_EQ(got, "b3 m3 m3 e3 ");
+}
+
+// A listener that declines the new finger still had its resting one cancelled, and a listener
+// holding no touch is offered every finger as before.
+TEST_F(InputTest, ListenersHoldingNoTouchAreOfferedEveryFinger) {
+    auto a = listening("A", true, scene.get());
     auto& s = Stage::shared();
     input().touchDown(s.designToWindow({10, 10}), 1);
+    input().touchDown(s.designToWindow({20, 20}), 2);
+    input().touchDown(s.designToWindow({30, 30}), 3);
     step();
-    input().touchDown(s.designToWindow({50, 50}), 2);  // a second finger
-    input().touchMove(s.designToWindow({60, 60}), 2);
-    input().touchUp(s.designToWindow({70, 70}), 2);
-    step();
-    EXPECT_TRUE(input().isTouchDown());
-    input().touchUp(s.designToWindow({20, 20}), 1);
-    step();
-    EXPECT_EQ(events, "Ab Ae ");
-    EXPECT_NEAR(last.location.x, 20, 1e-3);
-    EXPECT_NEAR(last.start.x, 10, 1e-3);
+    EXPECT_EQ(events, "Ab Ac Ab Ac Ab ");
+    EXPECT_EQ(input().touchesDown(), 3u);
+    enterBackground();
+    EXPECT_EQ(events, "Ab Ac Ab Ac Ab Ac ");
+    EXPECT_FALSE(input().isTouchDown());
 }
 
 TEST_F(InputTest, MovesCarryThePreviousLocationStartingWhereTheTouchBegan) {
@@ -257,7 +324,7 @@ TEST_F(InputTest, BackgroundCancelsATouchInProgress) {
 
 // The host queued a finger's down and the game went to the background before the frame that
 // delivers it: the down is dropped, so no finger is left down (which would ignore every later
-// touch, as one touch at a time allows only that one).
+// touch and lying under every later tap).
 TEST_F(InputTest, GoingToTheBackgroundDropsATouchStillQueued) {
     listening("A", true, scene.get());
     queueTouchDown({1, 1});

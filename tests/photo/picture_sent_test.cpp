@@ -48,6 +48,8 @@ TEST_P(EachSign, ShowsWhereThePictureWentThenLeaves) {
     }
     ASSERT_EQ(sign(), nullptr);
     tapNode(c.button);
+    // Sharing reaches out: a grown-up passes the parent's gate first.
+    if (std::string(c.button) == "shareButton") passParentGate();
     step();
     ASSERT_NE(sign(), nullptr) << "no sign after " << c.button;
     EXPECT_EQ(sign()->picture(), c.picture);

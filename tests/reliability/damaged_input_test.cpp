@@ -276,6 +276,7 @@ TEST_P(RefusedWrite, FailsCleanlyWithNoGalleryOrShareCallAndTheGameGoesOn) {
     if (c.action == Action::Share) {
         block("imageNameToSave.png", c.block);
         tapNode("shareButton");
+        passParentGate();
     }
     if (c.action == Action::Save) {
         block("saveImage.png", c.block);
@@ -356,6 +357,7 @@ TEST_P(MissingJava, EveryCallSiteSkipsItAndTheGameGoesOn) {
     wait(2.1f);
     for (const char* button : {"moreAppsButton", "privacyButton", "shareButton"}) {
         tapNode(button);
+        passParentGate();
         wait(0.5f);
     }
     EXPECT_EQ(sceneClass(), "MainScreen");
@@ -363,6 +365,7 @@ TEST_P(MissingJava, EveryCallSiteSkipsItAndTheGameGoesOn) {
     wait(0.3f);
     ASSERT_NO_FATAL_FAILURE(takeCameraPhoto());
     tapNode("shareButton");
+    passParentGate();
     wait(1.1f);
     tapNode("saveButton");
     wait(1.1f);

@@ -1,4 +1,4 @@
-// The desktop window's events as the game sees them: the mouse as the one touch (in design points,
+// The desktop window's events as the game sees them: the mouse and each finger as a touch (in design points,
 // also on high-density screens), the back key on release, background and foreground once each.
 #include <string>
 #include <vector>
@@ -77,6 +77,34 @@ TEST_F(DesktopInput, LeftMouseIsTheOneTouchInDesignPoints) {
     mouse(SDL_MOUSEMOTION, 500, 500);  // after the lift: nothing
     step();
     EXPECT_EQ(seen, (std::vector<std::string>{"began 100,824", "moved 110,804", "ended 130,774"}));
+}
+
+// A finger resting on a touch screen and another's tap: each is its own touch, the resting one
+// yields to the tap, and the mouse SDL makes up from a finger touches nothing of its own.
+TEST_F(DesktopInput, EachFingerIsATouchAndTheMouseMadeUpFromOneIsLeftOut) {
+    auto finger = [this](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        events.handle(e);
+    };
+    finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);  // 192, 512 in the 768 x 1024 drawable
+    SDL_Event made{};
+    made.type = SDL_MOUSEBUTTONDOWN;
+    made.button.which = SDL_TOUCH_MOUSEID;
+    made.button.button = SDL_BUTTON_LEFT;
+    made.button.x = 192;
+    made.button.y = 512;
+    events.handle(made);
+    step();
+    finger(SDL_FINGERDOWN, 2, 0.75f, 0.25f);
+    finger(SDL_FINGERUP, 2, 0.75f, 0.25f);
+    step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 192,512", "cancelled 192,512", "began 576,768", "ended 576,768"}));
+    EXPECT_FALSE(events.mouseDown);
 }
 
 TEST_F(DesktopInput, HighDensityWindowsScaleMouseUnitsToPixels) {

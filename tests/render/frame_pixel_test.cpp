@@ -1,5 +1,14 @@
-// A window wider than the frame: the scene is drawn in the frame only, the bands in one colour,
-// and the whole window is read back.
+// A window wider than the frame: the scene is drawn in the frame only; the bands show its
+// backdrop going on (its band strips where there are some, else its edge mirrored outwards), and
+// the whole window is read back.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/base/files.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/bands.h"
 #include "tests/render/pixel_support.h"
 
 namespace {
@@ -7,34 +16,60 @@ namespace {
 using namespace eng;
 using pixels::RGBA;
 
-class FramePixels : public pixels::PixelTest {};
+class FramePixels : public pixels::PixelTest {
+protected:
+    void SetUp() override {
+        PixelTest::SetUp();
+        savedAssets = Files::assetDir();
+        dir = (std::filesystem::temp_directory_path() / ("mp_bands_" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir);
+        Files::setAssetDir(dir);
+        TextureCache::shared().clear();
+        // 200 x 100 pixels: a 60 x 100 frame from x = 70, the design area 30 x 50 points over it.
+        Stage& s = Stage::shared();
+        s.view()->setFillsWindow(false);
+        s.view()->setWindowSize({200, 100});
+        s.setDesignSize({30, 50});
+    }
+    void TearDown() override {
+        TextureCache::shared().clear();
+        Files::setAssetDir(savedAssets);
+        std::filesystem::remove_all(dir);
+        PixelTest::TearDown();
+    }
+    // The backdrop, 30 x 50: a red left edge, a blue right edge, grey between; and a bar far wider
+    // than the design area across the middle, which must stay in the frame.
+    Ref<Scene> sceneWithBackdrop(const std::string& name) {
+        auto scene = run();
+        auto back = Sprite::createWithTexture(pixels::picture(30, 50, [](int x, int) -> RGBA {
+            return x < 5 ? RGBA{255, 0, 0, 255} : x >= 25 ? RGBA{0, 0, 255, 255} : RGBA{128, 128, 128, 255};
+        }), name);
+        back->setPosition(15, 25);
+        scene->addChild(back);
+        auto bar = Sprite::createWithTexture(pixels::solid(200, 4, {0, 250, 0, 255}));
+        bar->setPosition(15, 25);
+        scene->addChild(bar);
+        return scene;
+    }
+    std::string savedAssets, dir;
+};
 
-TEST_F(FramePixels, TheSceneStaysInTheFrameAndTheBandsAreItsBackdropDimmed) {
-    // 200 x 100 pixels: a 60 x 100 frame from x = 70, the design area 30 x 50 points over it.
-    Stage& s = Stage::shared();
-    s.view()->setFillsWindow(false);
-    s.view()->setWindowSize({200, 100});
-    s.setDesignSize({30, 50});
-    auto scene = run();
-    auto back = Sprite::createWithTexture(pixels::solid(30, 50, {240, 40, 0, 255}));
-    back->setPosition(15, 25);
-    scene->addChild(back);
-    // A bar far wider than the design area, across the middle.
-    auto bar = Sprite::createWithTexture(pixels::solid(200, 4, {0, 250, 0, 255}));
-    bar->setPosition(15, 25);
-    scene->addChild(bar);
-
+TEST_F(FramePixels, WithoutABandPictureTheBackdropsEdgeGoesOnAndTheSceneStaysInTheFrame) {
+    sceneWithBackdrop("back.png");
     Image img = frame();
     ASSERT_EQ(img.width, 200);
     ASSERT_EQ(img.height, 100);
-    const RGBA band{int(std::lround(240 * Stage::kBandBrightness)), int(std::lround(40 * Stage::kBandBrightness)), 0,
-                    255};
-    EXPECT_TRUE(pixels::near(pixels::atRow(img, 100, 10), {240, 40, 0, 255}));  // the frame
-    EXPECT_TRUE(pixels::near(pixels::atRow(img, 100, 50), {0, 250, 0, 255}));   // the bar in it
+    EXPECT_TRUE(pixels::near(pixels::atRow(img, 100, 10), {128, 128, 128, 255}));  // the frame
+    EXPECT_TRUE(pixels::near(pixels::atRow(img, 100, 50), {0, 250, 0, 255}));      // the bar in it
     EXPECT_TRUE(pixels::near(pixels::atRow(img, 71, 50), {0, 250, 0, 255}));
-    for (int x : {0, 30, 68, 131, 199}) {
-        EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 50), band)) << "band at x " << x << ", the bar's row";
-        EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 5), band)) << "band at x " << x;
+    // Each band its own side's edge, not a mean of the picture; the bar nowhere there.
+    for (int x : {0, 30, 68}) {
+        EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 50), {255, 0, 0, 255})) << "left band at x " << x;
+        EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 5), {255, 0, 0, 255})) << "left band at x " << x;
+    }
+    for (int x : {131, 170, 199}) {
+        EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 50), {0, 0, 255, 255})) << "right band at x " << x;
+        EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 95), {0, 0, 255, 255})) << "right band at x " << x;
     }
 }
 
@@ -74,6 +109,28 @@ TEST_F(FramePixels, TheFrameIsBlackWhereTheSceneLeavesItShowing) {
             EXPECT_FALSE(pixels::near(pixels::atRow(img, 10, 50), {0, 0, 0, 255}, 0)) << c.what;
         }
     }
+}
+
+TEST_F(FramePixels, BandStripsMeetTheBackdropsEdgesAtItsScale) {
+    // back_left.png and back_right.png, 40 x 50: 40 points beyond each side, yellow and cyan; at
+    // 2 pixels a point they cover the 70-pixel bands.
+    ASSERT_TRUE(savePNG(pixels::solid(40, 50, {255, 255, 0, 255})->image(),
+                        Files::assetPath(BandPictures::bandName("back.png", BandPictures::Left))));
+    ASSERT_TRUE(savePNG(pixels::solid(40, 50, {0, 255, 255, 255})->image(),
+                        Files::assetPath(BandPictures::bandName("back.png", BandPictures::Right))));
+    sceneWithBackdrop("back.png");
+    Image img = frame();
+    EXPECT_TRUE(pixels::near(pixels::atRow(img, 100, 10), {128, 128, 128, 255}));
+    for (int x : {0, 30, 68}) EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 30), {255, 255, 0, 255})) << x;
+    for (int x : {131, 170, 199}) EXPECT_TRUE(pixels::near(pixels::atRow(img, x, 30), {0, 255, 255, 255})) << x;
+    // A fade's cover darkens the bands as it does the frame.
+    auto next = Scene::create();
+    Stage::shared().replaceSceneFade(next, 1.0f);
+    for (int i = 0; i < 29; ++i) Stage::shared().step(1.0f / 60);
+    img = frame();
+    const RGBA dark = pixels::atRow(img, 30, 30);
+    EXPECT_LT(dark[0], 40);
+    EXPECT_LT(dark[1], 40);
 }
 
 }  // namespace

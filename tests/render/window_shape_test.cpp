@@ -11,8 +11,8 @@ TEST(WindowShape, TheGamesShapeAtNineTenthsOfTheUsableScreen) {
         int usableW, usableH, w, h;
     } cases[] = {
         {1920, 1050, 567, 945},   // a landscape desktop: the height decides
-        {1366, 736, 397, 662},    // a small laptop
-        {3840, 2120, 1145, 1908},  // 4K
+        {1366, 736, 396, 660},    // a small laptop
+        {3840, 2120, 1143, 1905},  // 4K
         {500, 1800, 450, 750},    // a screen turned on its side: the width decides
         {0, 0, 600, 1000},        // no screen known
     };

@@ -138,12 +138,59 @@ TEST_F(Title, SideButtonsCallTheActivityWithATapAndAPulse) {
     wait(0.2f);
     EXPECT_EQ(button->numberOfRunningActions(), 0);
     EXPECT_FLOAT_EQ(button->scaleX(), 1.0f);
+    // Behind the parent's gate: nothing opens until a grown-up passes it.
+    EXPECT_TRUE(activityCalls().empty());
+    passParentGate();
     tapNode("privacyButton");
+    passParentGate();
     EXPECT_EQ(activityCalls(), (std::vector<std::string>{"AppActivity.openURL()", "AppActivity.openPrivacyPolicy()"}));
+}
+
+// A child at the gate: taps, quick presses, a slide off the padlock, a second finger on a held
+// padlock; none of it opens anything. A grown-up's hold then does, on the lift, once.
+TEST_F(Title, TheParentsGateOpensOnlyOnAGrownUpsHold) {
+    tapNode("moreAppsButton");
+    ASSERT_NE(node("parentGate"), nullptr);
+    const eng::Vec2 padlock = nodeCenter("holdButton");
+    for (int i = 0; i < 20; ++i) {
+        tap(padlock);
+        wait(0.05f);
+    }
+    touchDown(padlock);
+    wait(2.5f);
+    touchUp(padlock);  // let go too soon
+    touchDown(padlock);
+    wait(1.0f);
+    drag(padlock, padlock + eng::Vec2(300, 0), 10);  // slid off
+    wait(3.0f);
+    // Held, and a palm lands beside it on the panel: over again, though the first finger is
+    // lifted later.
+    auto& input = eng::Stage::shared().input();
+    auto& stage = eng::Stage::shared();
+    input.touchDown(stage.designToWindow(padlock), 1);
+    wait(1.5f);
+    input.touchDown(stage.designToWindow(padlock + eng::Vec2(160, 0)), 2);
+    wait(2.0f);
+    input.touchUp(stage.designToWindow(padlock), 1);
+    input.touchUp(stage.designToWindow(padlock + eng::Vec2(160, 0)), 2);
+    step();
+    EXPECT_TRUE(activityCalls().empty());
+    EXPECT_NE(node("parentGate"), nullptr) << "still waiting for a grown-up";
+    passParentGate();
+    EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openURL()"});
+    EXPECT_EQ(node("parentGate"), nullptr);
+    // Tapping outside the panel closes a gate with nothing opened.
+    wait(0.3f);
+    tapNode("privacyButton");
+    ASSERT_NE(node("parentGate"), nullptr);
+    tap({20, 20});
+    EXPECT_EQ(node("parentGate"), nullptr);
+    EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openURL()"});
 }
 
 TEST_F(Title, ShareCapturesUnsqueezedAndPutsEverythingBack) {
     tapNode("shareButton");
+    passParentGate();
     EXPECT_TRUE(std::filesystem::exists(dataDir + "imageNameToSave.png"));
     EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openShare()"});
     auto* t = title();
@@ -201,7 +248,10 @@ TEST_F(Title, SideButtonsAnswerDuringThePlayAnimationAndASecondPlayChangesSceneO
     tapNode("playButton");
     wait(0.3f);
     tapNode("moreAppsButton");
-    EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.openURL()"});
+    EXPECT_NE(node("parentGate"), nullptr);
+    tap({20, 20});  // closed again, nothing opened
+    EXPECT_EQ(node("parentGate"), nullptr);
+    EXPECT_TRUE(activityCalls().empty());
     // No busy guard on play: a second press starts a second animation and a second change,
     // which the stage lets through only once.
     tapNode("playButton");

@@ -81,6 +81,7 @@ TEST_F(SharePixels, TitleScreenIsSharedUnsqueezedWithoutTheSideButtons) {
     freeze(scene());
     step();
     tapNode("shareButton");
+    passParentGate();  // gone before the picture is taken
     eng::Image picture = shared();
 
     // The same moment drawn by hand, unsqueezed, with and without the three side buttons, and

@@ -138,6 +138,14 @@ eng::Vec2 GameFixture::nodeCenter(const std::string& name) {
 
 void GameFixture::tapNode(const std::string& name) { tap(nodeCenter(name)); }
 
+void GameFixture::passParentGate() {
+    const eng::Vec2 padlock = nodeCenter("holdButton");
+    touchDown(padlock);
+    wait(3.1f);
+    touchUp(padlock);
+    step();  // what it opened finishes (a picture to share is written a frame later)
+}
+
 void GameFixture::takeCameraPhoto() {
     go("PhotoShoot1");
     wait(2.1f);

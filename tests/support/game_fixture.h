@@ -37,6 +37,9 @@ protected:
     void drag(eng::Vec2 from, eng::Vec2 to, int moves = 20);
     // Taps the centre of the node's bounding box (through its parent's world transform).
     void tapNode(const std::string& name);
+    // A grown-up through the parent's gate: the padlock held a little over its three seconds,
+    // then lifted (what the gate guards happens on the lift).
+    void passParentGate();
     // Where tapNode would tap, in design points.
     eng::Vec2 nodeCenter(const std::string& name);
     void backKey();

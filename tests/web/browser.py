@@ -93,6 +93,10 @@ class StaticServer:
     def url(self, path=""):
         return "http://127.0.0.1:%d/%s" % (self.port, path)
 
+    def add_mount(self, prefix, folder):
+        """Serves folder under /prefix/ from now on."""
+        self._mounts[prefix] = folder
+
     def origin(self):
         return "http://127.0.0.1:%d" % self.port
 
@@ -369,8 +373,8 @@ class Browser:
                        {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile,
                         "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
                                               "angle": 90 if width > height else 0}})
-        # A phone's screen: touch events exist and reach the page.
-        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        # A phone's screen: touch events exist and reach the page, several fingers at once.
+        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def navigate(self, url, timeout=30):
         """Loads url (a reload when it is the page's own); the console starts empty."""
@@ -427,6 +431,15 @@ class Browser:
             self.page.send("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "normal"}})
         self.page.send("Browser.setWindowBounds",
                        {"windowId": window, "bounds": {"windowState": "minimized" if hidden else "normal"}})
+
+    def fingers(self, kind, points):
+        """A touch phase of several fingers: points are (id, x, y) in CSS pixels, every finger still
+        down (a 'start' with one more adds it); 'end' lifts them all."""
+        touch_points = [] if kind == "end" else [{"x": x, "y": y, "id": i, "radiusX": 1, "radiusY": 1,
+                                                  "force": 1} for i, x, y in points]
+        self.page.send("Input.dispatchTouchEvent",
+                       {"type": {"start": "touchStart", "move": "touchMove", "end": "touchEnd"}[kind],
+                        "touchPoints": touch_points})
 
     def close(self):
         for tab in getattr(self, "_tabs", []):

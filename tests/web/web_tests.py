@@ -10,7 +10,7 @@ that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
     web_tests.py --root build/web [--phone RATIO] touch|reload|context-loss|bands|band-touch|audio|live-save|back-key|background
-    web_tests.py --root build/web repeat
+    web_tests.py --root build/web repeat|round|fingers|exit|gate
     web_tests.py --root build/web turn-phone|first-tap|saved-sign
 
 Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
@@ -32,7 +32,8 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, StaticServer, WebTestError  # noqa: E402
-from pictures import changed_box, compare, luminance_spread  # noqa: E402
+from PIL import Image  # noqa: E402
+from pictures import changed_box, compare  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
@@ -559,12 +560,12 @@ def test_context_loss(args):
         require_no_exception(b.page.console)
 
 
-# Windows outside the frame's proportions (9:16 to 3:5), and where the frame must stand in each.
+# Windows of other proportions than the frame's 3:5, and where the frame must stand in each.
 BAND_CASES = [
-    # A laptop: the widest frame, 3:5, centred across.
+    # A laptop: the frame centred across.
     ((1600, 900), (530, 0, 1070, 900)),
-    # A tall phone: the tallest, 9:16, centred down.
-    ((450, 1000), (0, 100, 450, 900)),
+    # A tall phone: the frame centred down.
+    ((450, 1000), (0, 125, 450, 875)),
 ]
 
 
@@ -614,14 +615,24 @@ def test_bands(args):
                         "at %dx%d the picture matches %d pixels off the frame too: it has no edge"
                         % (window + (dx + dy,)))
 
-            frame_spread = luminance_spread(shown.crop(frame))
+            # The bands carry the backdrop on: next to the frame's edge they look like the edge.
             for name, box in bands_of(window, frame):
-                spread = luminance_spread(shown.crop(box))
-                log("%dx%d: %s band, luminance spread %.1f (the frame's %.1f)"
-                    % (window + (name, spread, frame_spread)))
-                require(spread <= max(4.0, 0.5 * frame_spread),
-                        "at %dx%d the %s band is busy (luminance spread %.1f against the frame's %.1f)"
-                        % (window + (name, spread, frame_spread)))
+                inside, outside = edge_strips(frame, name, 6)
+                near = compare(shown.crop(inside), shown.crop(outside).transpose(
+                    Image.FLIP_LEFT_RIGHT if name in ("left", "right") else Image.FLIP_TOP_BOTTOM))
+                log("%dx%d: %s band against the frame's edge: %s" % (window + (name, near)))
+                require(near.mean_diff < 40,
+                        "at %dx%d the %s band does not go on from the frame's edge (%s)"
+                        % (window + (name, near)))
+
+
+def edge_strips(frame, side, width):
+    """The strips `width` pixels wide just inside and just outside one edge of the frame."""
+    l, t, r, b = frame
+    return {"left": ((l, t, l + width, b), (l - width, t, l, b)),
+            "right": ((r - width, t, r, b), (r, t, r + width, b)),
+            "top": ((l, t, r, t + width), (l, t - width, r, t)),
+            "bottom": ((l, b - width, r, b), (l, b, r, b + width))}[side]
 
 
 def test_band_touch(args):
@@ -799,6 +810,193 @@ def test_background(args):
         # And no finger is left down: the next touch opens the level.
         tap(b, LEVEL_1_BUTTON)
         wait_scene(b, "BoyBeardSalon", 20)
+
+
+# Phones and a tablet, in CSS pixels, each at device-pixel ratios 2 and 3.
+ROUND_SIZES = [(360, 800), (390, 844), (412, 915), (800, 1280)]
+# Rays that miss the level's number badge (up and right) and the beard over the disc's bottom.
+ROUND_SKIP = [(20, 70), (235, 305)]
+
+
+def teal(p):
+    """The inside of the level map's disc: teal, greener than the sky and the rim."""
+    r, g, b = p
+    return g - r > 60 and g >= b - 5
+
+
+def disc_ratio(shot, centre, reach):
+    """Height over width of the disc round centre (device pixels): its teal edge found along rays
+    and an axis-aligned ellipse fitted to them (1/r^2 = cos^2/a^2 + sin^2/b^2)."""
+    import math
+    px = shot.load()
+    w, h = shot.size
+    rows = []
+    for deg in range(0, 360, 5):
+        if any(lo <= deg <= hi for lo, hi in ROUND_SKIP):
+            continue
+        c, s_ = math.cos(math.radians(deg)), -math.sin(math.radians(deg))
+        edge = None
+        for step in range(int(reach * 0.5), int(reach * 1.6)):
+            x, y = int(round(centre[0] + c * step)), int(round(centre[1] + s_ * step))
+            if 0 <= x < w and 0 <= y < h and teal(px[x, y]):
+                edge = step
+        if edge:
+            rows.append((c * c, s_ * s_, 1.0 / (edge * edge)))
+    require(len(rows) >= 30, "the disc's edge was found along only %d rays" % len(rows))
+    # Least squares for p = 1/a^2, q = 1/b^2.
+    scc = sum(a * a for a, _b, _r in rows)
+    sss = sum(b * b for _a, b, _r in rows)
+    scs = sum(a * b for a, b, _r in rows)
+    scr = sum(a * r for a, _b, r in rows)
+    ssr = sum(b * r for _a, b, r in rows)
+    det = scc * sss - scs * scs
+    p_ = (scr * sss - ssr * scs) / det
+    q_ = (ssr * scc - scr * scs) / det
+    return math.sqrt(p_ / q_)
+
+
+def test_round(args):
+    """The level map's disc is round (height/width within 1 %) on phones and a tablet."""
+    with Session(args.root) as s:
+        b = s.browser
+        for ratio in (2, 3):
+            for size in ROUND_SIZES:
+                b.set_size(*size, scale=ratio, mobile=True)
+                run_script(b, s.url(script=WEBTEST + "/level_held.txt", hold=True), args.timeout)
+                shot = wait_still(b, 20, "the level map at %dx%d x%d" % (size + (ratio,)))
+                save(shot, "round_%dx%d_at_%d.png" % (size + (ratio,)))
+                left, right = design_to_page(b, (0, 0)), design_to_page(b, (768, 0))
+                frame_width = (right[0] - left[0]) * ratio
+                cx, cy = design_to_page(b, LEVEL_1_BUTTON)
+                got = disc_ratio(shot, (cx * ratio, cy * ratio), 0.2 * frame_width)
+                log("%dx%d at %d: the disc's height/width %.4f" % (size + (ratio, got)))
+                require(abs(got - 1) <= 0.01,
+                        "at %dx%d, ratio %d, the disc is %.3f times as tall as wide" % (size + (ratio, got)))
+
+
+def open_title(b, url):
+    b.navigate(url)
+    wait_started(b)
+    wait_scene(b, "MainScreen", 30)
+    # The title takes touches two seconds after it is built.
+    time.sleep(3)
+
+
+def test_fingers(args):
+    """A finger resting on the title does not block another's tap on play."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.set_size(390, 844, scale=3, mobile=True)
+        open_title(b, s.url())
+        rest = design_to_page(b, (700, 120))  # the floor: nothing there
+        play = design_to_page(b, PLAY_BUTTON)
+        b.fingers("start", [(0,) + rest])
+        time.sleep(0.5)
+        b.fingers("start", [(0,) + rest, (1,) + play])
+        time.sleep(0.1)
+        b.fingers("end", [])
+        wait_scene(b, "LevelScreen", 20)
+        log("with a finger resting on the floor, a tap on play opened the level map")
+
+
+# The exit popup's yes button, in design points (the title's squeeze included).
+EXIT_YES = (497.5, 434.4)
+END_PLAY = (393, 550.4)
+
+
+def test_exit(args):
+    """Yes in the exit popup: a tab goes back where it came from; with nowhere to go, the end
+    screen shows, still drawing, and plays again."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.set_size(360, 800, scale=3, mobile=True)
+        came_from = s.server.url(WEBTEST + "/title_held.txt")
+        b.navigate(came_from)
+        open_title(b, s.url())
+        # The phone's back button: the exit popup.
+        b.evaluate("history.back()")
+        time.sleep(1.0)
+        tap(b, EXIT_YES)
+        b.wait_for("location.href === %r" % came_from, 20,
+                   lambda: "the tab to go back to where it came from (it tried %r, at %r, %s entries)"
+                   % tuple(b.evaluate(e) for e in ("window.mandaporaTest && mandaporaTest.leaving",
+                                                   "location.href", "history.length")))
+        log("yes went back to %s" % came_from)
+
+    with Session(args.root) as s:
+        b = s.browser
+        b.set_size(360, 800, scale=3, mobile=True)
+        open_title(b, s.url())
+        # A tab opened on the game: nothing to go back to.
+        b.page.send("Page.resetNavigationHistory")
+        # The back button's own entry again, above the one entry left.
+        b.evaluate("history.pushState({mandapora: true}, '')")
+        b.evaluate("history.back()")
+        time.sleep(1.0)
+        tap(b, EXIT_YES)
+        wait_scene(b, "EndScreen", 20)
+        require(b.evaluate("mandaporaTest.leaving") == "stay",
+                "leaving was %r, not 'stay'" % b.evaluate("mandaporaTest.leaving"))
+        frames = b.evaluate("mandaporaTest.frames")
+        time.sleep(1.0)
+        require(b.evaluate("mandaporaTest.frames") > frames, "the end screen is a frozen frame")
+        save(b.screenshot(), "exit_end_screen.png")
+        tap(b, END_PLAY)
+        wait_scene(b, "MainScreen", 20)
+        log("with nowhere to go, yes showed the end screen, and its button played again")
+
+
+MORE_APPS = (50, 704.8)
+PADLOCK = (384, 508)
+
+
+def test_gate(args):
+    """More apps behind the parent's gate: a child's quick taps open nothing; a grown-up's hold of
+    three seconds opens the address in a new tab on the lift, past the popup blocker."""
+    with Session(args.root) as s:
+        b = s.browser
+        # The page again under /gate/, with an address for the more-apps button.
+        folder = tempfile.mkdtemp(prefix="mandapora-gate-")
+        try:
+            for name in os.listdir(args.root):
+                if name != "activity.cfg":
+                    os.symlink(os.path.abspath(os.path.join(args.root, name)), os.path.join(folder, name))
+            target = s.server.url(WEBTEST + "/title_held.txt")
+            with open(os.path.join(folder, "activity.cfg"), "w") as f:
+                f.write("otherAppsURL = %s\n" % target)
+            s.server.add_mount("gate", folder)
+            b.set_size(390, 844, scale=3, mobile=True)
+            open_title(b, s.server.url("gate/index.html?seed=%d" % SEED))
+
+            def tabs():
+                return [t for t in b.page.send("Target.getTargets")["targetInfos"]
+                        if t["type"] == "page" and t["url"] == target]
+
+            tap(b, MORE_APPS)
+            time.sleep(0.5)
+            for _ in range(12):
+                tap(b, PADLOCK)
+                time.sleep(0.1)
+            b.touch("start", *design_to_page(b, PADLOCK))
+            time.sleep(1.5)
+            b.touch("end", *design_to_page(b, PADLOCK))
+            time.sleep(1.0)
+            require(not tabs(), "a child's taps and a short press opened %s" % target)
+            b.touch("start", *design_to_page(b, PADLOCK))
+            time.sleep(3.4)
+            b.touch("end", *design_to_page(b, PADLOCK))
+            b.wait_for("true", 5, "the page")
+            deadline = time.monotonic() + 10
+            while not tabs():
+                require(time.monotonic() < deadline, "a grown-up's hold opened no tab for %s (console: %s)"
+                        % (target, [l for l in b.page.console if "AppActivity" in l]))
+                time.sleep(0.2)
+            require(not any("did not open a tab" in l for l in b.page.console),
+                    "the popup blocker stopped the tab")
+            log("the gate held for 3.4 s opened %s in a new tab" % target)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
 # The store's entries as the page's origin sees them: name -> its bytes as text (or a note of
 # what else the value is).
 READ_STORE = """new Promise((resolve, reject) => {
@@ -1286,6 +1484,10 @@ def test_saved_sign(args):
 TESTS = {
     "repeat": test_repeat,
     "touch": test_touch,
+    "round": test_round,
+    "fingers": test_fingers,
+    "exit": test_exit,
+    "gate": test_gate,
     "reload": test_reload,
     "context-loss": test_context_loss,
     "bands": test_bands,

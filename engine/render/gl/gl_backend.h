@@ -148,6 +148,8 @@ private:
     void applyDraw(const DrawState& s);
     // Sends quads with what is bound (no batching, not counted).
     void drawBatch(const Vertex* vertices, size_t quads);
+    // The frame's band pictures, over the whole window (bindWindow, after the bands' clear).
+    void drawBandPictures();
     // Clears what is bound (within the scissor when it is on), noting the state.
     void clearBound(float r, float g, float b, float a);
     void note(const DrawState& s);

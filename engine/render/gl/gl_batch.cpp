@@ -27,10 +27,11 @@ void GLRenderer::bindWindow() {
     viewW_ = int(f.size.width);
     viewH_ = int(f.size.height);
     // One clear of the whole window: the bands' colour, the black under the frame owed
-    // (payUnderlay); a frame that fills the window is cleared black.
+    // (payUnderlay); a frame that fills the window is cleared black. Then the bands' pictures.
     const Color3B b = frame_.bands;
     if (hasBands()) clearBound(float(b.r) / 255, float(b.g) / 255, float(b.b) / 255, 1);
     else clearBound(0, 0, 0, 1);
+    drawBandPictures();
     // Design points, y up, stretched over the frame.
     glViewport(viewX_, viewY_, viewW_, viewH_);
     float w = frame_.design.width > 0 ? frame_.design.width : 1, h = frame_.design.height > 0 ? frame_.design.height : 1;
@@ -49,6 +50,26 @@ void GLRenderer::payUnderlay(bool covered) {
     const float w = frame_.design.width, h = frame_.design.height;
     const Vertex quad[4] = {{0, 0, 0, 0, 0, 0, 0, 1}, {w, 0, 1, 0, 0, 0, 0, 1}, {0, h, 0, 1, 0, 0, 0, 1}, {w, h, 1, 1, 0, 0, 0, 1}};
     batchQuads(nullptr, BlendFunc::normal(), quad, 1);
+}
+
+void GLRenderer::drawBandPictures() {
+    const float W = frame_.window.width, H = frame_.window.height;
+    const float dw = frame_.design.width, dh = frame_.design.height;
+    if (frame_.bandPictures.empty() || W <= 0 || H <= 0 || dw <= 0 || dh <= 0) return;
+    // Design points over the frame as ever, but the whole window open to them.
+    glViewport(0, 0, int(W), int(H));
+    const Rect& f = frame_.frame;
+    applyProjection({2 * f.size.width / (dw * W), 2 * f.size.height / (dh * H), 2 * float(viewX_) / W - 1,
+                     2 * float(viewY_) / H - 1});
+    // Straight into batches, not through the window-quad store nor a deferred frame's list.
+    const bool deferred = deferFrames_;
+    deferFrames_ = false;
+    for (const BandPicture& p : frame_.bandPictures) {
+        if (p.quads.size() < 4) continue;
+        batchQuads(p.texture.get(), BlendFunc::normal(), p.quads.data(), p.quads.size() / 4);
+        submitBatch();
+    }
+    deferFrames_ = deferred;
 }
 
 void GLRenderer::beginFrame(const WindowFrame& frame) {
