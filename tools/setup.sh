@@ -28,7 +28,7 @@ install_missing() { sh tools/install-missing.sh setup "$@"; }
 # The page goes into build/web/, with the native build's pictures and sounds; ninja rebuilds
 # only what changed.
 build_web() {
-    cmake --build build/default --target assets
+    cmake --build build/default --target assets scene_facts
     install_missing "${WEB_PACKAGES[@]}"
     NODE_PATH="$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")"
     export NODE_PATH

@@ -46,6 +46,8 @@ bool Packs::load(const std::string& manifest) {
         } else if (kind == "file") {
             PackFile f;
             if (packs.empty() || !(words >> f.path >> f.offset >> f.size)) return bad("a file needs a pack above it, an offset and a size");
+            // Spaces in names are written as in an address.
+            for (size_t at; (at = f.path.find("%20")) != std::string::npos;) f.path.replace(at, 3, " ");
             if (f.offset + f.size > packs.back().bytes || Files::assetPath(f.path).empty()) return bad("a file outside its pack");
             packs.back().files.push_back(std::move(f));
         } else if (kind == "need") {

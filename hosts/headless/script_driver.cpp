@@ -6,8 +6,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/pack_gate.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/packs.h"
 #include "engine/base/random.h"
 #include "engine/base/registry.h"
 #include "engine/input/input.h"
@@ -285,7 +287,20 @@ bool ScriptDriver::runCommand(size_t index) {
     return false;
 }
 
-void ScriptDriver::frame() { frametimes::step(kFrame); }
+void ScriptDriver::frame() {
+    if (owed_ > 0 || (hold_ && hold_())) {
+        ++owed_;
+        return;
+    }
+    frametimes::step(kFrame);
+}
+
+void ScriptDriver::stepOwedFrames() {
+    while (owed_ > 0 && !(hold_ && hold_())) {
+        --owed_;
+        frametimes::step(kFrame);
+    }
+}
 
 // phase: 0 down, 1 move, 2 up. One frame each.
 void ScriptDriver::touch(int phase, Vec2 p) {
@@ -361,6 +376,14 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
     } else if (c.op == "foreground") {
         enterForeground();
     } else if (c.op == "go") {
+        if (eng::SceneRegistry::has(c.name) && !eng::Packs::shared().sceneReady(c.name)) {
+            // The page still fetching its pack: the change waits for it (the page steps no frame
+            // meanwhile) and lands as it would have.
+            for (int i = 0; i < 6000 && (stage.isTransitioning() || stage.hasPendingChange()); ++i) frame();
+            changeScene(c.name, 0);
+            frame();
+            return true;
+        }
         auto scene = eng::SceneRegistry::create(c.name);
         if (!scene) {
             failure = eng::SceneRegistry::has(c.name) ? "scene class " + c.name + " could not be made"

@@ -3,6 +3,7 @@
 // are design points of the window, origin lower left. Exit codes: 0 every expect held, 1 the first
 // command that failed (printed as "FILE:LINE: what failed"), 2 a line that cannot be parsed.
 #include <cstdio>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     size_t commandCount() const { return commands_.size(); }
     bool runCommand(size_t index);
     const std::string& message() const { return message_; }
+    // While hold() is true the frames the commands ask for are owed instead of stepped (the page
+    // waiting for a scene's pack, which it cannot wait for inside a command); the host steps
+    // them once it is false, before the next command. No hold: every frame steps at once.
+    void setFrameHold(std::function<bool()> hold) { hold_ = std::move(hold); }
+    long owedFrames() const { return owed_; }
+    void stepOwedFrames();
     // Where dump and state print (stdout by default) and where failures go (stderr).
     void setOutput(std::ostream* out, std::ostream* err);
 
@@ -60,4 +67,6 @@ private:
     std::ostream* out_;
     std::ostream* err_;
     size_t logStart_ = 0;
+    std::function<bool()> hold_;
+    long owed_ = 0;
 };

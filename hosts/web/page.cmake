@@ -21,7 +21,7 @@ foreach(s ${SCRIPTS})
     file(COPY_FILE ${s} ${OUT}/scripts/${name} ONLY_IF_DIFFERENT)
 endforeach()
 
-set(cached ./ index.html mandapora.js mandapora.wasm mandapora.data mandapora-decoder.js mandapora-decoder.wasm
+set(cached ./ index.html mandapora.js mandapora.wasm packs.txt mandapora-decoder.js mandapora-decoder.wasm
     ${statics} ${copied} ${EXTRA})
 list(REMOVE_ITEM cached index.html)
 list(PREPEND cached index.html)

@@ -19,10 +19,12 @@
 #include <string>
 
 #include "app/exit_popup.h"
+#include "app/pack_gate.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
+#include "engine/base/web/web_packs.h"
 #include "engine/base/web/web_storage.h"
 #include "engine/input/input.h"
 #include "engine/jni/web/web_activity.h"
@@ -215,7 +217,14 @@ void runScriptSlice() {
     const double start = emscripten_get_now();
     bool failed = false;
     bool ended = false;
-    while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs) {
+    // A change waiting for its pack holds the script, frames owed and all, until it opens.
+    auto busy = [] { return sceneChangeWaiting() || page.driver->owedFrames() > 0; };
+    while ((page.nextCommand < page.driver->commandCount() || busy()) && emscripten_get_now() - start < kSliceMs) {
+        if (sceneChangeWaiting()) break;
+        if (page.driver->owedFrames() > 0) {
+            page.driver->stepOwedFrames();
+            continue;
+        }
         if (!page.driver->runCommand(page.nextCommand++)) {
             failed = true;
             break;
@@ -229,7 +238,7 @@ void runScriptSlice() {
         page.holding = true;
         return;
     }
-    if (failed || page.nextCommand >= page.driver->commandCount()) finishScript(!failed);
+    if (failed || (page.nextCommand >= page.driver->commandCount() && !busy())) finishScript(!failed);
 }
 
 EM_BOOL onFrame(double time, void*) {
@@ -378,6 +387,7 @@ int main() {
 
     if (page.scripted) {
         page.driver = std::make_unique<ScriptDriver>(scriptName);
+        page.driver->setFrameHold(sceneChangeWaiting);
         if (!page.driver->load(kScriptCopy)) {
             std::fprintf(stderr, "%s\n", page.driver->message().c_str());
             std::printf("mandapora: script failed\n");
@@ -400,6 +410,7 @@ int main() {
     ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
     eng::jni::installWebActivity(kActivitySettings, page.scripted);
     eng::installWebStorage();
+    eng::installWebPacks();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 
     if (!launch()) {
