@@ -54,6 +54,9 @@ void finishIfReady() {
     waiting = nullptr;
     eng::log("Packs: %s is in, opening it", done.sceneClass.c_str());
     open(done.sceneClass, done.fade);
+    // It lands as if asked for now at the end of a frame. Inside a frame (an answer given at
+    // once) the frame's end applies it anyway.
+    if (!eng::Stage::shared().isStepping()) eng::Stage::shared().applyPendingChange();
 }
 
 void retryNow() {
@@ -132,7 +135,8 @@ bool changeScene(const std::string& cls, float fade) {
 bool sceneChangeWaiting() { return waiting != nullptr; }
 
 void installPackGate() {
-    eng::Packs::shared().setChangeHook([] { eng::Stage::shared().post(finishIfReady); });
+    // At once, not at the next frame: the page's script mode steps no frame while a change waits.
+    eng::Packs::shared().setChangeHook(finishIfReady);
 }
 
 void resetPackGate() {

@@ -20,8 +20,9 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
 )
 
-# The page: Debian's emscripten, acorn for its JS optimiser, stb_image for pictures.
-WEB_PACKAGES=(emscripten node-acorn libstb-dev python3-cairo)
+# The page: Debian's emscripten, acorn for its JS optimiser, stb_image for pictures, brotli for
+# the precompressed copies.
+WEB_PACKAGES=(emscripten node-acorn libstb-dev python3-cairo brotli)
 
 install_missing() { sh tools/install-missing.sh setup "$@"; }
 
@@ -81,7 +82,8 @@ case "${1:-build}" in
     web)
         build_web
         echo "setup: the page is at http://127.0.0.1:8080/ (Ctrl-C stops it)"
-        exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
+        # Our own static server: the precompressed files by Accept-Encoding, the right types.
+        exec python3 tools/web_server.py --port 8080 build/web
         ;;
     *)
         echo "usage: tools/setup.sh [build|run [ARGS...]|test|web-build|web]" >&2

@@ -108,6 +108,14 @@ bool Packs::sceneFailed(const std::string& scene) const {
     return false;
 }
 
+bool Packs::coming(const std::string& name) const {
+    for (size_t i = 0; i < packs_.size(); ++i)
+        if (states_[i] != State::Arrived)
+            for (const auto& f : packs_[i].files)
+                if (f.path == name) return true;
+    return false;
+}
+
 void Packs::want(const std::string& scene) {
     if (!active()) return;
     wanted_ = scene;

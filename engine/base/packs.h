@@ -71,6 +71,8 @@ public:
     float sceneProgress(const std::string& scene) const;
     // Whether the fetch the scene waits for has failed (the network is gone).
     bool sceneFailed(const std::string& scene) const;
+    // Whether a pack not in yet brings this asset (the music, which has a pack of its own).
+    bool coming(const std::string& name) const;
     // Failed packs are missing again, and the next fetch starts.
     void retry();
     // Runs after every answer of the fetcher.

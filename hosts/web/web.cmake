@@ -137,6 +137,10 @@ foreach(icon ${MP_WEB_ICONS})
         VERBATIM)
 endforeach()
 
+# Precompressed copies (page.cmake): Debian's gzip and brotli.
+find_program(MP_GZIP gzip REQUIRED)
+find_program(MP_BROTLI brotli REQUIRED)
+
 # The static files beside it; the service worker's cache is named after what it caches.
 file(GLOB MP_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.txt)
 file(GLOB MP_WEB_STATIC CONFIGURE_DEPENDS ${MP_WEB_DIR}/page/*)
@@ -144,6 +148,7 @@ add_custom_command(
     OUTPUT ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp
     COMMAND ${CMAKE_COMMAND} -DPAGE_SRC=${MP_WEB_DIR}/page -DOUT=${MP_WEB_OUT}
             "-DSCRIPTS=${MP_SCRIPTS}" "-DCOPY=${MP_WEB_WORKER_SCRIPT}" "-DEXTRA=${MP_WEB_ICONS}"
+            -DGZIP=${MP_GZIP} -DBROTLI=${MP_BROTLI}
             -P ${MP_WEB_DIR}/page.cmake
     DEPENDS mandapora mandapora-decoder ${MP_WEB_STATIC} ${MP_WEB_WORKER_SCRIPT} ${MP_SCRIPTS}
             ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES} ${MP_WEB_OUT}/packs.txt

@@ -9,15 +9,13 @@ a failing one or an interrupted one included.
 
 import base64
 import ctypes
-import functools
-import http.server
 import io
 import json
 import os
 import queue
 import shutil
 import signal
-import socketserver
+import sys
 import subprocess
 import tempfile
 import threading
@@ -27,6 +25,9 @@ import urllib.request
 import websocket  # Debian's python3-websocket
 from PIL import Image  # Debian's python3-pil
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import web_server  # noqa: E402  (the project's own static server)
+
 
 class WebTestError(Exception):
     """A test failure or a page that did not answer: the message says which."""
@@ -34,62 +35,14 @@ class WebTestError(Exception):
 
 # ----------------------------------------------------------------------------- static server
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".js": "text/javascript",
-        ".mjs": "text/javascript",
-        ".json": "application/json",
-        ".webmanifest": "application/manifest+json",
-        ".txt": "text/plain",
-    }
+class StaticServer(web_server.Server):
+    """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1, as
+    tools/setup.sh web does (the precompressed copies by Accept-Encoding), with nothing kept by
+    the browser's HTTP cache (every test starts cold); over an emulated link when rate (bytes a
+    second, shared by every connection) and rtt_ms are given. link.offline drops the network."""
 
-    def __init__(self, *args, mounts, **kwargs):
-        self._mounts = mounts
-        super().__init__(*args, directory=mounts[""], **kwargs)
-
-    def translate_path(self, path):
-        # Extra folders (the tests' own scripts) are served under a prefix of their own.
-        clean = path.split("?", 1)[0].split("#", 1)[0]
-        for prefix, folder in self._mounts.items():
-            if prefix and clean.startswith("/" + prefix + "/"):
-                rest = clean[len(prefix) + 2:]
-                return os.path.join(folder, *[p for p in rest.split("/") if p not in ("", ".", "..")])
-        return super().translate_path(path)
-
-    def end_headers(self):
-        # Every test starts from a cold cache; nothing else special.
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
-
-    def log_message(self, fmt, *args):
-        pass
-
-
-class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = False
-
-
-class StaticServer:
-    """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1."""
-
-    def __init__(self, root, mounts=None):
-        all_mounts = {"": root}
-        all_mounts.update(mounts or {})
-        handler = functools.partial(_QuietHandler, mounts=all_mounts)
-        self._server = _ThreadingServer(("127.0.0.1", 0), handler)
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-        self._thread.start()
-
-    def url(self, path=""):
-        return "http://127.0.0.1:%d/%s" % (self.port, path)
-
-    def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+    def __init__(self, root, mounts=None, rate=0, rtt_ms=0):
+        super().__init__(root, 0, rate, rtt_ms, mounts=mounts, no_store=True)
 
 
 # ----------------------------------------------------------------------------- DevTools
