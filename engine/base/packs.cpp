@@ -24,7 +24,12 @@ void Packs::reset() {
 }
 
 bool Packs::load(const std::string& manifest) {
-    reset();
+    // The fetcher and the change hook stay: only what is fetched changes.
+    packs_.clear();
+    states_.clear();
+    received_.clear();
+    needs_.clear();
+    wanted_.clear();
     std::vector<Pack> packs;
     std::map<std::string, std::vector<int>> needs;
     std::istringstream in(manifest);
@@ -124,8 +129,9 @@ void Packs::want(const std::string& scene) {
 
 void Packs::fetchNext() {
     if (!active() || !fetcher_) return;
+    // One at a time; after a failure nothing until a retry (the network is gone).
     for (State s : states_)
-        if (s == State::Fetching) return;
+        if (s == State::Fetching || s == State::Failed) return;
     int next = -1;
     if (!wanted_.empty())
         for (int i : needs(wanted_))

@@ -44,14 +44,14 @@ public:
     enum class State { Missing, Fetching, Failed, Arrived };
 
     static Packs& shared();
-    // Forgets the manifest: nothing to fetch.
+    // Forgets the manifest, the fetcher and the hook: nothing to fetch.
     void reset();
     // False (and nothing to fetch) when the text is not a manifest. Packs whose files are all in
     // the asset directory already count as arrived.
     bool load(const std::string& manifest);
     void setFetcher(PackFetcher* fetcher) { fetcher_ = fetcher; }
-    // Starts the next fetch if none runs: the packs a waited-for scene needs, else the first
-    // missing in order.
+    // Starts the next fetch if none runs and none failed: the packs a waited-for scene needs,
+    // else the first missing in order.
     void fetchNext();
 
     // The fetcher's answers. arrived() writes the pack's files into the asset directory; damaged

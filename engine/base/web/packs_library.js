@@ -1,6 +1,6 @@
 // The page's fetch of one pack for engine/base/web/web_packs.cpp: the bytes streamed (progress
 // as they come), copied into the engine's memory and handed over; a network error or a short
-// answer is a failure the engine retries. The browser's coming back online retries at once.
+// answer is a failure, tried again five seconds later or as the browser comes back online.
 // Passed to emcc with the engine (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
   $MPPacks: {online: false},
@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
     var fail = function (why) {
       console.error('mandapora: pack ' + url + ' did not arrive: ' + why);
       _mp_packs_failed(index);
+      // Nothing is fetched until a retry: by itself a little later, or at once when the browser
+      // says it is back online (a scene waiting offers a button too).
+      setTimeout(function () { _mp_packs_retry(); }, 5000);
     };
     fetch(url).then(function (r) {
       if (!r.ok) return fail('HTTP ' + r.status);
