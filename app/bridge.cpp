@@ -1,6 +1,10 @@
 #include "app/bridge.h"
 
+// A desktop build without a JDK (MP_NO_JVM) has no VM to call in: the three entry points below
+// are left out with the JNI types they name.
+#ifndef MP_NO_JVM
 #include <jni.h>
+#endif
 
 #include "app/game_state.h"
 #include "app/helpers.h"
@@ -25,7 +29,7 @@ void storeBool(const char* key, bool value) {
     settings.flush();
 }
 
-void storeFloat(const char* key, float value) {
+[[maybe_unused]] void storeFloat(const char* key, float value) {  // the JNI callbacks' own
     auto& settings = eng::Settings::shared();
     settings.setFloat(key, value);
     settings.flush();
@@ -115,6 +119,7 @@ void BridgeClass::saveToGallary(const std::string& fileName) {
     eng::jni::callStaticVoidString(AppActivityClassName, "saveToGallary", "(Ljava/lang/String;)V", fileName);
 }
 
+#ifndef MP_NO_JVM
 // The activity's callbacks may come from its UI thread or an advert network's thread; the
 // settings store and the running scene belong to the engine thread, so the work is handed over.
 extern "C" {
@@ -146,3 +151,4 @@ JNIEXPORT void JNICALL Java_org_korvel_cpp_AppActivity_callSetRewardedVideoCompl
 }
 
 }  // extern "C"
+#endif  // MP_NO_JVM

@@ -12,8 +12,8 @@
 
 #include "app/exit_popup.h"
 #include "app/game_state.h"
+#include "app/launch.h"
 #include "engine/audio/audio.h"
-#include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -58,13 +58,12 @@ inline void launch(bool keepPictures = true) {
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
     eng::setAudio(std::make_unique<eng::RecordingAudio>());
     stage.setRenderer(&renderer());
-    auto view = std::make_unique<eng::View>("bench");
-    view->setWindowSize({768, 1024});
-    stage.setView(std::move(view));
     eng::jni::installDesktopActivity(true);
-    mandapora_app_init(nullptr);
-    eng::Application::instance()->initGLContextAttrs();
-    eng::Application::instance()->applicationDidFinishLaunching();
+    LaunchPlan plan;
+    plan.view = std::make_unique<eng::View>("bench");
+    plan.window = {768, 1024};
+    if (const LaunchResult r = launchGame(std::move(plan)); r != LaunchResult::Launched)
+        std::fprintf(stderr, "bench: %s\n", describeLaunch(r));
     stage.step(kFrame);
 }
 

@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "app/launch.h"
 #include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -191,21 +192,17 @@ bool prepareEngine(const HostOptions& o, std::function<void(const eng::jni::Save
 }
 
 bool launchApplication(const HostOptions& o) {
-    mandapora_app_init(nullptr);
-    eng::Application* app = eng::Application::instance();
-    if (!app) {
-        std::fprintf(stderr, "mandapora: the game created no application object\n");
-        return false;
+    LaunchPlan plan;
+    plan.window = {float(o.width), float(o.height)};
+    switch (launchGame(std::move(plan))) {
+        case LaunchResult::Launched: return true;
+        case LaunchResult::NoApplication:
+            std::fprintf(stderr, "mandapora: the game created no application object\n");
+            return false;
+        default:
+            std::fprintf(stderr, "mandapora: the game did not finish launching\n");
+            return false;
     }
-    app->initGLContextAttrs();
-    auto& stage = eng::Stage::shared();
-    if (!stage.view()) stage.setView(std::make_unique<eng::View>("mandapora"));
-    stage.view()->setWindowSize({float(o.width), float(o.height)});
-    if (!app->applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "mandapora: the game did not finish launching\n");
-        return false;
-    }
-    return true;
 }
 
 void enterBackground() {

@@ -35,7 +35,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& erro
 // message when the asset directory is missing or the data directory cannot be created.
 bool prepareEngine(const HostOptions& options,
                    std::function<void(const eng::jni::SavedPicture&)> announce = {});
-// Start hook, context attributes, the view's frame size, launch finished.
+// The launch (app/launch.h) in a window of the options' size, its failure said on stderr.
 bool launchApplication(const HostOptions& options);
 // Going to the background cancels a touch in progress; both are passed on to the application.
 void enterBackground();

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "engine/base/view.h"
 #include "engine/scene/node.h"
+// For delivery only: the running scene, and no touches during its fade.
 #include "engine/scene/stage.h"
 
 namespace eng {
@@ -40,19 +42,23 @@ struct InputDispatcher::Impl {
 InputDispatcher::InputDispatcher() : impl_(std::make_unique<Impl>()) {}
 InputDispatcher::~InputDispatcher() = default;
 
+void InputDispatcher::setView(const View* view, Size design) {
+    view_ = view;
+    bareDesign_ = design;
+}
+
+Vec2 InputDispatcher::toDesign(Vec2 px) const {
+    return view_ ? view_->windowToDesign(px) : frameToDesign({0, 0, bareDesign_.width, bareDesign_.height}, bareDesign_, px);
+}
+
 void InputDispatcher::touchDown(Vec2 px, int id) {
     // A finger that lands in a band round the frame is not the game's: nothing of it is queued,
     // so its moves and lift find no touch down.
-    const View* view = Stage::shared().view();
-    if (view && !view->frameContains(px)) return;
-    impl_->push({Impl::Kind::Down, Stage::shared().windowToDesign(px), id, KeyCode::Other});
+    if (view_ && !view_->frameContains(px)) return;
+    impl_->push({Impl::Kind::Down, toDesign(px), id, KeyCode::Other});
 }
-void InputDispatcher::touchMove(Vec2 px, int id) {
-    impl_->push({Impl::Kind::Move, Stage::shared().windowToDesign(px), id, KeyCode::Other});
-}
-void InputDispatcher::touchUp(Vec2 px, int id) {
-    impl_->push({Impl::Kind::Up, Stage::shared().windowToDesign(px), id, KeyCode::Other});
-}
+void InputDispatcher::touchMove(Vec2 px, int id) { impl_->push({Impl::Kind::Move, toDesign(px), id, KeyCode::Other}); }
+void InputDispatcher::touchUp(Vec2 px, int id) { impl_->push({Impl::Kind::Up, toDesign(px), id, KeyCode::Other}); }
 void InputDispatcher::touchCancel(int id) { impl_->push({Impl::Kind::Cancel, {}, id, KeyCode::Other}); }
 void InputDispatcher::keyPressed(KeyCode key) { impl_->push({Impl::Kind::KeyDown, {}, 0, key}); }
 void InputDispatcher::keyReleased(KeyCode key) { impl_->push({Impl::Kind::KeyUp, {}, 0, key}); }

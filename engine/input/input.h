@@ -15,6 +15,7 @@
 namespace eng {
 
 class Node;
+class View;
 
 struct Touch {
     int id = 0;
@@ -65,8 +66,9 @@ private:
 };
 
 // Owned by the stage. Hosts feed it window pixels (y down); the stage delivers at its input step.
-// Pixels become design points through the view's frame: a touch that begins in a band round the
-// frame is ignored; one that began in the frame and moves into a band goes on at the frame's edge.
+// Pixels become design points through the view's frame as they arrive: a touch that begins in a
+// band round the frame is ignored; one that began in the frame and moves into a band goes on at
+// the frame's edge.
 class InputDispatcher {
 public:
     // id tells fingers apart; while one is down, the others are ignored.
@@ -85,7 +87,9 @@ public:
     // events still queued: a finger that went down just before is not left down.
     void cancelActiveTouch();
 
-    // Stage internals.
+    // Stage internals. The view touches go through (the stage's, which keeps its design size
+    // current); without one, window pixels are design points with y up over `design`'s height.
+    void setView(const View* view, Size design);
     void deliver();
     void clear();
 
@@ -97,6 +101,9 @@ private:
     bool enabled_ = true;
     uint64_t disables_ = 0;  // times the switch went off
     bool down_ = false;
+    const View* view_ = nullptr;
+    Size bareDesign_{768, 1024};
+    Vec2 toDesign(Vec2 windowPixels) const;
     std::unique_ptr<Impl> impl_;
 };
 

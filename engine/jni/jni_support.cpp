@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/scene/stage.h"
+#include "engine/base/task_queue.h"
 
 namespace eng::jni {
 
@@ -19,7 +19,7 @@ std::shared_ptr<Backend> current() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_backend;
 }
-// Learnt from the first task the stage runs after a backend is set; unknown until then.
+// Learnt from the first engine-thread task run after a backend is set; unknown until then.
 std::atomic<std::thread::id> g_engineThread{};
 
 bool onEngineThread() {
@@ -31,7 +31,7 @@ template <class Call>
 bool dispatch(const std::string& classPath, const std::string& method, Call call) {
     if (!onEngineThread()) {
         // The activity's methods are called from the engine thread only.
-        Stage::shared().post([call] {
+        TaskQueue::engine().post([call] {
             if (auto b = current()) call(*b);
         });
         return true;
@@ -51,7 +51,7 @@ void setBackend(std::unique_ptr<Backend> next) {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_backend = std::move(next);
     }
-    Stage::shared().post([] { g_engineThread.store(std::this_thread::get_id()); });
+    TaskQueue::engine().post([] { g_engineThread.store(std::this_thread::get_id()); });
 }
 
 Backend* backend() {

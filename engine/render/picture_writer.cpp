@@ -2,7 +2,9 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/task_queue.h"
 #include "engine/base/threads.h"
+// Stage::uploadAhead: a kept picture goes to the GPU a band a frame.
 #include "engine/scene/stage.h"
 #if !ENG_THREADS
 #include "engine/render/async_encode.h"
@@ -94,11 +96,11 @@ void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool 
         failed_.insert(job.path);
     if (written && job.keep == Keep::ForReading && last) {
         kept_[job.path] = {std::move(asRead), nullptr};
-        if (!stopping_) Stage::shared().post([this, path = job.path] { makeTexture(path); });
+        if (!stopping_) TaskQueue::engine().post([this, path = job.path] { makeTexture(path); });
     }
     if (job.done && !stopping_) {
         auto done = std::move(job.done);
-        Stage::shared().post([done = std::move(done), written] { done(written); });
+        TaskQueue::engine().post([done = std::move(done), written] { done(written); });
     }
     finished_.notify_all();
 }

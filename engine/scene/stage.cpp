@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "engine/base/log.h"
+#include "engine/base/task_queue.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -13,35 +14,7 @@
 namespace eng {
 namespace {
 constexpr double kTolerance = 1e-4;
-ContextAttributes& contextAttrs() {
-    static ContextAttributes a;
-    return a;
-}
 }  // namespace
-
-Rect View::portraitFrame(Size window) {
-    const float w = window.width, h = window.height;
-    if (w <= 0 || h <= 0) return {0, 0, std::max(w, 0.0f), std::max(h, 0.0f)};
-    float fw = w, fh = h;
-    if (w > h * kWidestFrame) fw = std::round(h * kWidestFrame);
-    else if (w < h * kTallestFrame) fh = std::round(w / kTallestFrame);
-    return {std::floor((w - fw) / 2), std::floor((h - fh) / 2), fw, fh};
-}
-
-Rect View::frameRect() const {
-    return fillsWindow_ ? Rect(0, 0, windowSize_.width, windowSize_.height) : portraitFrame(windowSize_);
-}
-
-bool View::frameContains(Vec2 px) const { return frameRect().containsPoint(px); }
-
-Vec2 View::clampToFrame(Vec2 px) const {
-    const Rect f = frameRect();
-    return {std::clamp(px.x, f.minX(), std::max(f.minX(), f.maxX())),
-            std::clamp(px.y, f.minY(), std::max(f.minY(), f.maxY()))};
-}
-
-void View::setContextAttributes(const ContextAttributes& a) { contextAttrs() = a; }
-const ContextAttributes& View::contextAttributes() { return contextAttrs(); }
 
 struct Stage::Impl {
     Ref<Scene> scene;    // the running scene (the old one until a fade's midpoint)
@@ -51,8 +24,6 @@ struct Stage::Impl {
     float fadeDuration = 0, fadeElapsed = 0;
     uint64_t fadeStamp = 0;
 
-    std::mutex taskMutex;
-    std::vector<std::function<void()>> tasks, runningTasks;
     std::vector<Ref<Node>> deferred, releasing;
     struct Tracked {
         Node* node;
@@ -90,10 +61,7 @@ void Stage::reset() {
     im.fadeTo.reset();
     im.scene.reset();
     im.fading = im.pastMid = false;
-    {
-        std::lock_guard lock(im.taskMutex);
-        im.tasks.clear();
-    }
+    TaskQueue::engine().clear();
     im.release();
     for (auto& t : im.tracked) {
         if (t.in) t.in->slot = -1;
@@ -103,15 +71,27 @@ void Stage::reset() {
     im.enterHook = nullptr;
     im.uploads.clear();
     designSize_ = {768, 1024};
+    viewChanged();
     paused_ = ended_ = false;
     time_ = 0;
     frames_ = 0;
     renderer_ = nullptr;
 }
 
-void Stage::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void Stage::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+    viewChanged();
+}
 
-void Stage::setDesignSize(Size points) { designSize_ = points; }
+void Stage::setDesignSize(Size points) {
+    designSize_ = points;
+    viewChanged();
+}
+
+void Stage::viewChanged() {
+    if (view_) view_->setDesignSize(designSize_);
+    impl_->input.setView(view_.get(), designSize_);
+}
 
 namespace {
 // Without a view the window is the design area, one pixel a point.
@@ -119,17 +99,11 @@ Rect frameOf(const View* view, Size design) { return view ? view->frameRect() : 
 }  // namespace
 
 Vec2 Stage::windowToDesign(Vec2 px) const {
-    const Rect f = frameOf(view_.get(), designSize_);
-    if (f.empty()) return px;
-    if (view_) px = view_->clampToFrame(px);
-    return {(px.x - f.minX()) * designSize_.width / f.size.width,
-            (f.maxY() - px.y) * designSize_.height / f.size.height};
+    return view_ ? view_->windowToDesign(px) : frameToDesign(frameOf(nullptr, designSize_), designSize_, px);
 }
 
 Vec2 Stage::designToWindow(Vec2 pt) const {
-    const Rect f = frameOf(view_.get(), designSize_);
-    if (designSize_.width <= 0 || designSize_.height <= 0) return pt;
-    return {f.minX() + pt.x * f.size.width / designSize_.width, f.maxY() - pt.y * f.size.height / designSize_.height};
+    return view_ ? view_->designToWindow(pt) : designToFrame(frameOf(nullptr, designSize_), designSize_, pt);
 }
 
 namespace {
@@ -262,10 +236,7 @@ bool Stage::isActiveRoot(const Node* root) const {
 void Stage::pause() { paused_ = true; }
 void Stage::resume() { paused_ = false; }
 
-void Stage::post(std::function<void()> fn) {
-    std::lock_guard lock(impl_->taskMutex);
-    impl_->tasks.push_back(std::move(fn));
-}
+void Stage::post(std::function<void()> fn) { TaskQueue::engine().post(std::move(fn)); }
 
 void Stage::uploadAhead(const std::shared_ptr<const Texture>& texture) { impl_->uploads.push_back(texture); }
 
@@ -320,12 +291,7 @@ void Stage::step(float dt) {
     ++frames_;
     bool idle = false;
 
-    {
-        std::lock_guard lock(im.taskMutex);
-        im.runningTasks.swap(im.tasks);
-    }
-    for (auto& fn : im.runningTasks) fn();
-    im.runningTasks.clear();
+    TaskQueue::engine().runPending();
     im.release();
 
     // Pictures decoded ahead on the workers: a few become textures and are uploaded, a band at a

@@ -1,70 +1,23 @@
 #pragma once
-// The one object that runs scenes: window and design sizes, the running scene, the frame clock,
-// the engine thread's task queue.
+// The one object that runs scenes: the view and the design size, the running scene, the frame
+// clock.
 //
-// A frame, in this order: run queued tasks, deliver queued input, fire due timers, step actions
-// (then per-frame updates), apply a pending scene change, draw.
+// A frame, in this order: run the engine thread's queued tasks (base/task_queue.h), deliver
+// queued input, fire due timers, step actions (then per-frame updates), apply a pending scene
+// change, draw.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/base/view.h"
 #include "engine/scene/node.h"
 
 namespace eng {
 
 class Renderer;
 class InputDispatcher;
-
-// Drawing-surface attributes handed over by the application.
-struct ContextAttributes {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
-};
-
-// The platform's drawing view; the application creates one if the host has not.
-//
-// The presentation frame: every layout is portrait, so the game is shown in a portrait frame
-// whose proportions are the window's, clamped between 9:16 and 3:5 (width : height). A window
-// in that range is the frame; any other gets the largest frame of the nearest proportion,
-// centred, and the rest of the window (the bands) is filled with a calm colour. The design area
-// is stretched over the frame, each axis separately; the game reads the frame's size as its
-// window's, so no window shape chooses the landscape design area. Hosts set the window size and
-// nothing else; the stage draws into the frame and takes touches through it (Stage below).
-class View {
-public:
-    explicit View(std::string name) : name_(std::move(name)) {}
-    const std::string& name() const { return name_; }
-
-    // The whole drawable, in pixels.
-    Size windowSize() const { return windowSize_; }
-    void setWindowSize(Size pixels) { windowSize_ = pixels; }
-    // The frame in window pixels: origin at the window's top left, y down, whole pixels.
-    Rect frameRect() const;
-    // The frame's size: what the game takes for the window's size.
-    Size frameSize() const { return frameRect().size; }
-    // Whether a window pixel lies in the frame (edges included); the nearest pixel of the frame.
-    bool frameContains(Vec2 windowPixels) const;
-    Vec2 clampToFrame(Vec2 windowPixels) const;
-    // The rule itself, for a window of any size.
-    static Rect portraitFrame(Size window);
-    static constexpr float kWidestFrame = 3.0f / 5, kTallestFrame = 9.0f / 16;
-
-    // The frame is the whole window instead, whatever its shape: how a host presenting the
-    // landscape design area would show it. No host does; tests of the engine at arbitrary sizes
-    // and of the game's landscape layouts use it.
-    void setFillsWindow(bool on) { fillsWindow_ = on; }
-    bool fillsWindow() const { return fillsWindow_; }
-
-    static void setContextAttributes(const ContextAttributes& a);
-    static const ContextAttributes& contextAttributes();
-
-private:
-    std::string name_;
-    Size windowSize_{768, 1024};
-    bool fillsWindow_ = false;
-};
 
 class Stage {
 public:
@@ -73,16 +26,17 @@ public:
     void reset();
 
     // --- view and design area ---
+    // The view's frame is where the stage draws and its input takes touches. Without a view the
+    // window is the design area, one pixel a point.
     View* view() const { return view_.get(); }
     void setView(std::unique_ptr<View> view);
     // Exact fit: each axis of the design area is stretched separately over the view's frame.
     void setDesignSize(Size points);
     // The design area in points ("window" for the game: 768 x 1024 or 1024 x 768).
     Size winSize() const { return designSize_; }
-    // Window pixels (y down) to design points (y up), through the frame; a pixel in a band
-    // counts as the nearest pixel of the frame's edge.
+    // The view's conversions (View::windowToDesign, View::designToWindow), or the bare design
+    // area's without a view.
     Vec2 windowToDesign(Vec2 pixels) const;
-    // Design points to window pixels (not clamped).
     Vec2 designToWindow(Vec2 points) const;
     // The colour of the bands round the frame now: the mean colour of the running scene's
     // backdrop (what it draws first), dimmed, and darkened with the fade's cover.
@@ -137,7 +91,8 @@ public:
     static constexpr size_t kUploadsPerFrame = 2;
     static constexpr size_t kUploadBytesPerFrame = 1 << 20;
 
-    // Thread-safe: runs fn on the engine thread at the start of the next frame.
+    // Thread-safe: runs fn on the engine thread at the start of the next frame (the engine's
+    // TaskQueue, which the stage runs first each frame).
     void post(std::function<void()> fn);
 
     // --- backends ---
@@ -162,6 +117,8 @@ public:
 private:
     Stage();
     bool swapPending();
+    // The view and the design size go to the input too, which converts touches through them.
+    void viewChanged();
     std::unique_ptr<View> view_;
     Size designSize_{768, 1024};
     bool displayStats_ = false, projection2D_ = true;

@@ -11,12 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/launch.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
-#include "engine/base/application.h"
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
@@ -109,90 +110,87 @@ int runDesktopHost(const HostOptions& options) {
     // Nothing here reads the log back, and every touch adds a line: keep only the last few.
     setLogHistoryLimit(1000);
 
-    mandapora_app_init(nullptr);
-    Application* app = Application::instance();
-    if (!app) {
-        log("Desktop: the game made no application object");
-        SDL_Quit();
-        return 1;
-    }
-    app->initGLContextAttrs();
-    const ContextAttributes& attrs = View::contextAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
-
-    int w = 0, h = 0;
-    initialSize(options, w, h);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-
     {
         Window win;
-        win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!win.window && (attrs.depth > 0 || attrs.stencil > 0)) {
-            // Drawing is flat 2D: a surface without depth or stencil does just as well.
-            log("Desktop: no surface with depth %d and stencil %d (%s); trying without", attrs.depth, attrs.stencil,
-                SDL_GetError());
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-            win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        }
-        if (!win.window) {
-            std::fprintf(stderr, "mandapora: cannot open a %dx%d window: %s\n", w, h, SDL_GetError());
-            SDL_Quit();
-            return 1;
-        }
-        win.context = SDL_GL_CreateContext(win.window);
-        if (!win.context) {
-            std::fprintf(stderr, "mandapora: cannot make an OpenGL ES 2 context: %s\n", SDL_GetError());
-            return 1;
-        }
-        SDL_GL_MakeCurrent(win.window, win.context);
-        setWindowIcon(win.window);
-        // Small enough for any screen, large enough to hit a button.
-        SDL_SetWindowMinimumSize(win.window, 180, 300);
-        if (SDL_GL_SetSwapInterval(1) != 0) log("Desktop: no vsync (%s); frames are paced by a timer", SDL_GetError());
-        bool vsync = SDL_GL_GetSwapInterval() != 0;
-
-        std::unique_ptr<Renderer> renderer = createGLRenderer();
-        if (!renderer) {
-            log("Desktop: the renderer could not be built; see the GL lines above");
-            return 1;
-        }
-
-        if (auto sound = createSDLAudio()) {
-            setAudio(std::move(sound));
-        } else {
-            log("Desktop: no sound device, sounds are recorded instead of played");
-            setAudio(std::make_unique<RecordingAudio>());
-        }
-
+        std::unique_ptr<Renderer> renderer;
+        bool vsync = false;
         Stage& stage = Stage::shared();
-        int dw = w, dh = h;
-        SDL_GL_GetDrawableSize(win.window, &dw, &dh);
-        // The same launch order as the headless host: start hook and attributes above, then the
-        // view's frame size, then launch finished.
-        if (!stage.view()) stage.setView(std::make_unique<View>("mandapora"));
-        stage.view()->setWindowSize({float(dw), float(dh)});
-        stage.setRenderer(renderer.get());
-        if (!app->applicationDidFinishLaunching()) {
-            log("Desktop: the game did not finish launching");
-            stage.setRenderer(nullptr);
-            stage.reset();
-            return 1;
+        LaunchPlan plan;
+        plan.makeSurface = [&](const ContextAttributes& attrs) -> std::optional<Size> {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
+            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+
+            int w = 0, h = 0;
+            initialSize(options, w, h);
+            Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            if (!win.window && (attrs.depth > 0 || attrs.stencil > 0)) {
+                // Drawing is flat 2D: a surface without depth or stencil does just as well.
+                log("Desktop: no surface with depth %d and stencil %d (%s); trying without", attrs.depth,
+                    attrs.stencil, SDL_GetError());
+                SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+                SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+                win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            }
+            if (!win.window) {
+                std::fprintf(stderr, "mandapora: cannot open a %dx%d window: %s\n", w, h, SDL_GetError());
+                SDL_Quit();
+                return std::nullopt;
+            }
+            win.context = SDL_GL_CreateContext(win.window);
+            if (!win.context) {
+                std::fprintf(stderr, "mandapora: cannot make an OpenGL ES 2 context: %s\n", SDL_GetError());
+                return std::nullopt;
+            }
+            SDL_GL_MakeCurrent(win.window, win.context);
+            setWindowIcon(win.window);
+            // Small enough for any screen, large enough to hit a button.
+            SDL_SetWindowMinimumSize(win.window, 180, 300);
+            if (SDL_GL_SetSwapInterval(1) != 0) log("Desktop: no vsync (%s); frames are paced by a timer", SDL_GetError());
+            vsync = SDL_GL_GetSwapInterval() != 0;
+
+            renderer = createGLRenderer();
+            if (!renderer) {
+                log("Desktop: the renderer could not be built; see the GL lines above");
+                return std::nullopt;
+            }
+            if (auto sound = createSDLAudio()) {
+                setAudio(std::move(sound));
+            } else {
+                log("Desktop: no sound device, sounds are recorded instead of played");
+                setAudio(std::make_unique<RecordingAudio>());
+            }
+            stage.setRenderer(renderer.get());
+            int dw = w, dh = h;
+            SDL_GL_GetDrawableSize(win.window, &dw, &dh);
+            return Size{float(dw), float(dh)};
+        };
+        switch (launchGame(std::move(plan))) {
+            case LaunchResult::Launched: break;
+            case LaunchResult::NoApplication:
+                log("Desktop: the game made no application object");
+                SDL_Quit();
+                return 1;
+            case LaunchResult::NoSurface: return 1;  // said where it failed
+            case LaunchResult::NotFinished:
+                log("Desktop: the game did not finish launching");
+                stage.setRenderer(nullptr);
+                stage.reset();
+                return 1;
         }
 
         DesktopEvents events;
         auto measure = [&] {
-            int ww = 1, wh = 1;
+            int ww = 1, wh = 1, dw = 1, dh = 1;
             SDL_GetWindowSize(win.window, &ww, &wh);
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));

@@ -16,13 +16,16 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/exit_popup.h"
+#include "app/launch.h"
 #include "app/pack_gate.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
 #include "engine/base/application.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/web/web_packs.h"
 #include "engine/base/web/web_storage.h"
@@ -87,7 +90,8 @@ eng::Vec2 toWindow(double cssX, double cssY) {
     return {float(cssX * page.pixelRatio), float(cssY * page.pixelRatio)};
 }
 
-void fitCanvas() {
+// The canvas's pixels follow its CSS size; returns them.
+eng::Size fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
     page.pixelRatio = emscripten_get_device_pixel_ratio();
@@ -96,6 +100,7 @@ void fitCanvas() {
     const int h = std::max(1, int(std::lround(cssH * page.pixelRatio)));
     emscripten_set_canvas_element_size(kCanvas, w, h);
     if (auto* view = Stage::shared().view()) view->setWindowSize({float(w), float(h)});
+    return {float(w), float(h)};
 }
 
 // --- events ---
@@ -266,8 +271,7 @@ EM_BOOL onFrame(double time, void*) {
     return EM_TRUE;
 }
 
-bool makeContext() {
-    const eng::ContextAttributes& want = eng::View::contextAttributes();
+bool makeContext(const eng::ContextAttributes& want) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     // A screen shows no alpha: where the game erases, the page must not show through.
@@ -306,37 +310,31 @@ void installEvents() {
     mp_page_catch_back();
 }
 
-// The launch the platform would run, as the desktop host does it: the context is made with the
-// game's attributes before the window's size goes to the view and launch finishes.
+// The launch every host runs (app/launch.h): the context is made with the game's attributes, then
+// the canvas's size goes to the view and launch finishes.
 bool launch() {
-    mandapora_app_init(nullptr);
-    eng::Application* app = eng::Application::instance();
-    if (!app) {
-        eng::log("web: the game made no application object");
-        return false;
-    }
-    app->initGLContextAttrs();
-    if (!makeContext()) return false;
-    page.renderer = eng::createGLRenderer();
-    if (!page.renderer) {
-        eng::log("web: the renderer could not be built; see the GL lines above");
-        return false;
-    }
-    page.gl = static_cast<eng::GLRenderer*>(page.renderer.get());
-    auto& stage = Stage::shared();
-    stage.setRenderer(page.renderer.get());
-    if (auto sound = eng::createWebAudio()) eng::setAudio(std::move(sound));
-    if (!stage.view()) stage.setView(std::make_unique<eng::View>("mandapora"));
-    fitCanvas();
-    if (page.scripted) {
+    LaunchPlan plan;
+    plan.makeSurface = [](const eng::ContextAttributes& attrs) -> std::optional<eng::Size> {
+        if (!makeContext(attrs)) return std::nullopt;
+        page.renderer = eng::createGLRenderer();
+        if (!page.renderer) {
+            eng::log("web: the renderer could not be built; see the GL lines above");
+            return std::nullopt;
+        }
+        page.gl = static_cast<eng::GLRenderer*>(page.renderer.get());
+        Stage::shared().setRenderer(page.renderer.get());
+        if (auto sound = eng::createWebAudio()) eng::setAudio(std::move(sound));
         // Scripted frames are drawn once a slice, just before the page shows them.
-        page.gl->setDeferredFrames(true);
+        if (page.scripted) page.gl->setDeferredFrames(true);
+        return fitCanvas();
+    };
+    switch (launchGame(std::move(plan))) {
+        case LaunchResult::Launched: return true;
+        case LaunchResult::NoApplication: eng::log("web: the game made no application object"); return false;
+        case LaunchResult::NoSurface: return false;  // said where it failed
+        case LaunchResult::NotFinished: eng::log("web: the game did not finish launching"); return false;
     }
-    if (!app->applicationDidFinishLaunching()) {
-        eng::log("web: the game did not finish launching");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include "tests/support/game_fixture.h"
 
 // The exported entry points, declared with the JNI types' C equivalents (JNIEnv*, jobject,
-// jfloat, jboolean).
+// jfloat, jboolean); a build without the JVM backend (MP_NO_JVM) has none.
+#ifndef MP_NO_JVM
 extern "C" {
 void Java_org_korvel_cpp_AppActivity_callScaleMyView(void* env, void* self, float ratio);
 void Java_org_korvel_cpp_AppActivity_callSetRewardedVideoClosed(void* env, void* self, unsigned char result);
 void Java_org_korvel_cpp_AppActivity_callSetRewardedVideoCompleted(void* env, void* self, unsigned char result);
 }
+#endif
 
 namespace {
 
@@ -87,6 +89,7 @@ TEST_F(Bridge, RewardedVideoClearsBothStoredOutcomesBeforeTheActivityIsCalled) {
     EXPECT_EQ(activityCalls(), std::vector<std::string>{"AppActivity.ShowRewardedVideo()"});
 }
 
+#ifndef MP_NO_JVM
 struct VideoCase {
     bool closedCallback;  // which entry point
     bool value;
@@ -146,6 +149,7 @@ TEST_F(Bridge, BannerWithNoSceneRunningStoresTheRatioAndGoesOn) {
     step();
     EXPECT_FLOAT_EQ(eng::Settings::shared().getFloat("AdScaleRatio"), 0.7f);
 }
+#endif  // MP_NO_JVM
 
 TEST_F(Bridge, ShareWritesTheScreenshotThenOffersIt) {
     go("MainScreen");

@@ -4,16 +4,20 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/game_state.h"
+#include "app/launch.h"
 #include "engine/audio/audio.h"
 #include "engine/base/application.h"
 #include "engine/base/registry.h"
 #include "engine/base/files.h"
 #include "engine/base/settings.h"
+#include "engine/render/null_renderer.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
@@ -161,6 +165,45 @@ TEST_F(Launch, TheProcessStartResetPutsEveryRegisteredVariableBack) {
         ASSERT_TRUE(eng::StateRegistry::get(c.name, c.index, v)) << c.name << "[" << c.index << "]";
         EXPECT_EQ(v, c.start) << c.name << "[" << c.index << "]";
     }
+}
+
+// The hosts' launch: the surface is made with the game's attributes before launch finishes, and
+// its drawable's size is the window's.
+TEST_F(Launch, TheSurfaceIsMadeWithTheGamesAttributesBeforeLaunchFinishes) {
+    static eng::NullRenderer surfaceRenderer;
+    auto& stage = eng::Stage::shared();
+    stage.reset();
+    eng::View::setContextAttributes({1, 1, 1, 1, 0, 0});  // what an earlier run might have left
+    eng::ContextAttributes seen;
+    bool sceneAtSurface = true;
+    LaunchPlan plan;
+    plan.window = {600, 1000};  // a host that makes its surface does not know the size before
+    plan.makeSurface = [&](const eng::ContextAttributes& a) -> std::optional<eng::Size> {
+        seen = a;
+        sceneAtSurface = stage.runningScene() != nullptr;
+        stage.setRenderer(&surfaceRenderer);
+        return eng::Size{1080, 1920};
+    };
+    ASSERT_EQ(launchGame(std::move(plan)), LaunchResult::Launched);
+    EXPECT_EQ(seen.red, 8);
+    EXPECT_EQ(seen.depth, 24);
+    EXPECT_EQ(seen.stencil, 8);
+    EXPECT_FALSE(sceneAtSurface);
+    EXPECT_EQ(stage.view()->windowSize(), eng::Size(1080, 1920));
+    EXPECT_EQ(sceneClass(), "SplashScreen");
+}
+
+TEST_F(Launch, ASurfaceThatCannotBeMadeStopsTheLaunchBeforeItFinishes) {
+    auto& stage = eng::Stage::shared();
+    stage.reset();
+    const eng::Size window = stage.view()->windowSize();
+    eng::setAudio(std::make_unique<eng::RecordingAudio>());
+    LaunchPlan plan;
+    plan.makeSurface = [](const eng::ContextAttributes&) -> std::optional<eng::Size> { return std::nullopt; };
+    EXPECT_EQ(launchGame(std::move(plan)), LaunchResult::NoSurface);
+    EXPECT_EQ(stage.runningScene(), nullptr);
+    EXPECT_EQ(stage.view()->windowSize(), window);
+    EXPECT_EQ(audio().music(), "") << "the music starts only when launch finishes";
 }
 
 TEST_F(Launch, LaunchLeavesTheOtherGlobalsAlone) {

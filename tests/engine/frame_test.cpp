@@ -1,6 +1,7 @@
 // The presentation frame: touches through it, and the colour of the bands round it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/input/input.h"
@@ -89,6 +90,23 @@ TEST_F(PresentationFrame, ATouchThatLeavesTheFrameGoesOnAtItsEdge) {
     input().touchUp({990, 1200});     // lifted below the window, right of it
     step();
     EXPECT_EQ(events, "b 30,50 m 60,50 m 0,100 e 60,0 ");
+}
+
+// The input converts through the stage's view as it is now: one put in later takes the design
+// size already set, and a later design size reaches it.
+TEST_F(PresentationFrame, TouchesFollowAViewPutInLaterAndTheDesignSizeAfterIt) {
+    auto view = std::make_unique<View>("later");
+    view->setWindowSize({300, 500});  // 3:5: the frame is the window
+    Stage::shared().setView(std::move(view));
+    input().touchDown({150, 250});
+    input().touchUp({300, 0});
+    step();
+    Stage::shared().setDesignSize({30, 50});
+    input().touchDown({150, 250});
+    input().touchUp({0, 500});
+    step();
+    EXPECT_EQ(events, "b 30,50 e 60,100 b 15,25 e 0,0 ");
+    EXPECT_EQ(Stage::shared().designToWindow({15, 25}), Vec2(150, 250));
 }
 
 TEST_F(PresentationFrame, BandsTakeTheDimmedColourOfWhatTheSceneDrawsFirst) {

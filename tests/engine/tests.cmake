@@ -60,6 +60,9 @@ mp_no_display_test(invisible_video_driver "mandapora: SDL's offscreen video driv
 # The installed layout, and an installed program that finds its pictures from where it lies.
 file(WRITE ${MP_HOST_CASES}/title.txt "wait 2.5\nexpect scene MainScreen\nexpect lognot showing a placeholder\n")
 add_test(NAME install_layout_and_run
-    COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
-            -DSCRIPT=${MP_HOST_CASES}/title.txt -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
-set_tests_properties(install_layout_and_run PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} "-DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install check"
+            -DSCRIPT=${MP_HOST_CASES}/title.txt -DREADELF=${CMAKE_READELF}
+            -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
+# cpack's install writes the build's install_manifest.txt too (tests/packaging).
+set_tests_properties(install_layout_and_run PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120
+    RESOURCE_LOCK install_manifest)

@@ -9,6 +9,7 @@
 
 #include "app/exit_popup.h"
 #include "app/game_state.h"
+#include "app/launch.h"
 #include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -72,17 +73,14 @@ void GameFixture::launch(int width, int height, bool fillsWindow) {
     eng::Settings::shared().load(dataDir + "settings.txt");
     eng::setAudio(std::make_unique<eng::RecordingAudio>());
     stage.setRenderer(launchRenderer ? launchRenderer : &nullRenderer());
-    auto view = std::make_unique<eng::View>("headless");
-    view->setFillsWindow(fillsWindow);
-    view->setWindowSize({float(width), float(height)});
-    stage.setView(std::move(view));
     eng::jni::installDesktopActivity(true);
 
-    // The platform's order: start hook, surface attributes, launch finished.
-    mandapora_app_init(nullptr);
-    ASSERT_NE(eng::Application::instance(), nullptr);
-    eng::Application::instance()->initGLContextAttrs();
-    ASSERT_TRUE(eng::Application::instance()->applicationDidFinishLaunching());
+    LaunchPlan plan;
+    plan.view = std::make_unique<eng::View>("headless");
+    plan.view->setFillsWindow(fillsWindow);
+    plan.window = {float(width), float(height)};
+    const LaunchResult launched = launchGame(std::move(plan));
+    ASSERT_EQ(launched, LaunchResult::Launched) << describeLaunch(launched);
     step();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// Launches the game headless the way the platform does (start hook, surface attributes, launch
-// finished) with the null renderer, the recording audio backend, the headless desktop activity
+// Launches the game headless through the hosts' launch (app/launch.h) with the null renderer, the recording audio backend, the headless desktop activity
 // and a fresh data directory, then drives it frame by frame in design points.
 #include <gtest/gtest.h>
 

@@ -1,0 +1,20 @@
+# cpack's pre-build step for the Debian package: Debian keeps games' programs in /usr/games, so
+# the program moves there from the staged usr/bin/ and the menu entry's Exec follows it. Its
+# library and pictures are found from ../lib and ../share as from bin/.
+set(root "${CPACK_TEMPORARY_DIRECTORY}")
+if(NOT EXISTS "${root}/usr/bin/mandapora")
+    message(FATAL_ERROR "no usr/bin/mandapora staged in ${root}")
+endif()
+file(MAKE_DIRECTORY "${root}/usr/games")
+file(RENAME "${root}/usr/bin/mandapora" "${root}/usr/games/mandapora")
+file(GLOB left "${root}/usr/bin/*")
+if(NOT left)
+    file(REMOVE_RECURSE "${root}/usr/bin")
+endif()
+set(entry_file "${root}/usr/share/applications/mandapora.desktop")
+file(READ "${entry_file}" entry)
+string(REPLACE "\nExec=/usr/bin/mandapora\n" "\nExec=/usr/games/mandapora\n" moved "${entry}")
+if(moved STREQUAL entry)
+    message(FATAL_ERROR "${entry_file} has no Exec=/usr/bin/mandapora to move")
+endif()
+file(WRITE "${entry_file}" "${moved}")
