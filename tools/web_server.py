@@ -8,7 +8,8 @@ always FILE's own (application/wasm for the wasm: the browser compiles it while 
 
 The link (rate, rtt): one bandwidth shared by every connection (each chunk sent takes its turn on
 one clock, so two downloads at once each get half) and each request answered a round trip late;
-`offline` drops every request and cuts every answer under way (a network gone mid-pack). Every
+`offline` drops every request and cuts every answer under way (a network gone mid-pack), and
+hold(part) stops the answers for paths containing part half way until released. Every
 answer is logged (path, bytes sent, start and end), for the benchmark's bytes per file.
 
   web_server.py [--port 8080] [--rate BYTES_PER_S] [--rtt MS] [--no-store] DIR
@@ -38,13 +39,38 @@ class Link:
     def __init__(self, rate=0, rtt=0.0):
         self.rate, self.rtt = rate, rtt
         self.offline = False
+        self._held = set()
+        self._cond = threading.Condition()
         self._lock = threading.Lock()
         self._free_at = 0.0
         self.log = []  # (path, bytes, start, end, status)
 
-    def send(self, wfile, data):
+    def hold(self, part):
+        with self._cond:
+            self._held.add(part)
+
+    def release(self, part):
+        with self._cond:
+            self._held.discard(part)
+            self._cond.notify_all()
+
+    def set_offline(self, offline):
+        with self._cond:
+            self.offline = offline
+            self._cond.notify_all()
+
+    def _wait_if_held(self, path):
+        with self._cond:
+            while not self.offline and any(p in path for p in self._held):
+                self._cond.wait(0.1)
+
+    def send(self, wfile, data, path=""):
         """Sends data in chunks, each waiting its turn on the shared clock; False if cut."""
+        half = len(data) // 2
         for at in range(0, len(data), CHUNK):
+            if at <= half < at + CHUNK:
+                wfile.flush()
+                self._wait_if_held(path)
             if self.offline:
                 return False
             part = data[at:at + CHUNK]
@@ -124,7 +150,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         ok = True
         try:
-            ok = self.link.send(self.wfile, data) if body else True
+            ok = self.link.send(self.wfile, data, clean) if body else True
         except (BrokenPipeError, ConnectionResetError):
             ok = False
         if not ok:

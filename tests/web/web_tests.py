@@ -56,14 +56,14 @@ def log(message):
 class Session:
     """The page's server, the tests' scripts beside it under webtest/, and one browser."""
 
-    def __init__(self, root, size=PHONE):
+    def __init__(self, root, size=PHONE, rate=0, rtt_ms=0):
         index = os.path.join(root, "index.html")
         if not os.path.isfile(index):
             raise WebTestError("%s not found: build the page first (bash tools/setup.sh web-build)" % index)
         self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
         for name in os.listdir(os.path.join(HERE, "scripts")):
             shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
-        self.server = StaticServer(root, {"webtest": self._scripts})
+        self.server = StaticServer(root, {"webtest": self._scripts}, rate, rtt_ms)
         try:
             self.browser = Browser(*size)
         except BaseException:
@@ -218,8 +218,8 @@ def save(picture, name):
 # ----------------------------------------------------------------------------- tests
 
 def test_script(args):
-    """A driver script of tests/scripts passes in script mode."""
-    with Session(args.root) as s:
+    """A driver script of tests/scripts passes in script mode, the packs fetched as it goes."""
+    with Session(args.root, rate=args.rate, rtt_ms=args.rtt) as s:
         run_script(s.browser, s.url(script=args.script), args.timeout)
 
 
@@ -295,6 +295,90 @@ def test_touch(args):
         require(cut.changed_pixels >= 200,
                 "only %d pixels changed where the scissors went: no hair fell" % cut.changed_pixels)
         require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
+
+
+def open_level_one_held(s):
+    """Live: the title, the level map, level 1 tapped while the salon's pack is held half way."""
+    b = s.browser
+    s.server.link.hold("/packs/BoyBeardSalon.")
+    b.navigate(s.url())
+    wait_started(b)
+    wait_scene(b, "MainScreen", 30)
+    time.sleep(3)
+    tap(b, PLAY_BUTTON)
+    wait_scene(b, "LevelScreen", 30)
+    time.sleep(1.5)
+    tap(b, LEVEL_1_BUTTON)
+    time.sleep(2.0)
+    require(b.evaluate("mandaporaTest.runningScene()") == "LevelScreen",
+            "level 1 opened before its pack came")
+    return b
+
+
+def colour_share(picture, box, test):
+    """The share of the box's pixels for which test(r, g, b) holds."""
+    px = list(picture.convert("RGB").crop(box).getdata())
+    return sum(1 for p in px if test(*p)) / max(1, len(px))
+
+
+def is_gold(r, g, b):
+    return r > 200 and 140 < g < 200 and b < 90
+
+
+def is_red(r, g, b):
+    return r > 180 and g < 80 and b < 100
+
+
+def test_pack_wait(args):
+    """A level opened before its pack came waits behind the cover, the dots turning, then plays."""
+    with Session(args.root) as s:
+        b = open_level_one_held(s)
+        centre = page_box(b, (284, 612), (484, 412))
+        first = b.screenshot()
+        time.sleep(0.3)
+        second = b.screenshot()
+        save(first, "pack_wait_dots.png")
+        whole = (0, 0) + first.size
+        dark = colour_share(first, whole, lambda r, g, b_: r + g + b_ < 30)
+        log("dark share %.3f, gold in the centre %.3f" % (dark, colour_share(first, centre, is_gold)))
+        require(dark > 0.9, "the map was not under the cover while level 1 waited (%.2f dark)" % dark)
+        require(colour_share(first, centre, is_gold) > 0.01, "no dots on the cover")
+        turned = compare(first.crop(centre), second.crop(centre))
+        require(turned.changed_pixels > 50, "the dots did not turn (%s)" % turned)
+        s.server.link.release("/packs/BoyBeardSalon.")
+        wait_scene(b, "BoyBeardSalon", 20)
+        time.sleep(3)
+        tap(b, BEARD_3_CHOICE)
+        time.sleep(0.6)
+        tap(b, CONFIRM_BUTTON)
+        time.sleep(3)
+        salon = wait_still(b, 20, "the salon after the beard's choice")
+        save(salon, "pack_wait_salon.png")
+        require(colour_share(salon, (0, 0) + salon.size, lambda r, g, b_: r + g + b_ < 30) < 0.5,
+                "the salon is still dark")
+        require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
+
+
+def test_pack_drop(args):
+    """A link gone mid-pack shows the no-network picture and the retry button; back, it goes on."""
+    with Session(args.root) as s:
+        b = open_level_one_held(s)
+        s.server.link.set_offline(True)
+        top = page_box(b, (184, 812), (584, 532))
+        deadline = time.monotonic() + 15
+        while True:
+            shot = b.screenshot()
+            if colour_share(shot, top, is_red) > 0.01:
+                break
+            require(time.monotonic() < deadline, "no sign of the lost network within 15 s")
+            time.sleep(0.3)
+        save(shot, "pack_drop_offline.png")
+        button = page_box(b, (294, 462), (474, 282))
+        require(colour_share(shot, button, is_gold) > 0.2, "no retry button under the picture")
+        s.server.link.set_offline(False)
+        s.server.link.release("/packs/BoyBeardSalon.")
+        tap(b, (384, 372))
+        wait_scene(b, "BoyBeardSalon", 20)
 
 
 def page_box(b, top_left, bottom_right):
@@ -607,6 +691,8 @@ TESTS = {
     "band-touch": test_band_touch,
     "audio": test_audio,
     "live-save": test_live_save,
+    "pack-wait": test_pack_wait,
+    "pack-drop": test_pack_drop,
 }
 
 
@@ -622,6 +708,9 @@ def main():
                         help="seconds a script may run before the test fails")
     parser.add_argument("--tolerance", type=float, default=2.0,
                         help="mean channel difference two pictures may have and still be the same")
+    parser.add_argument("--rate", type=int, default=0,
+                        help="the emulated link's bytes a second, shared by every connection (0: no limit)")
+    parser.add_argument("--rtt", type=float, default=0, help="the emulated link's round trip, ms")
     parser.add_argument("test", choices=["script"] + sorted(TESTS))
     parser.add_argument("script", nargs="?", help="for 'script': the script's path on the page")
     args = parser.parse_args()
