@@ -6,7 +6,7 @@
 #include "app/helpers.h"
 #include "engine/base/packs.h"
 #include "engine/base/registry.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/jni/desktop/desktop_activity.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/picture_writer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 
 namespace harness {

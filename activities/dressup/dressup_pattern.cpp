@@ -3,7 +3,7 @@
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/particles/emitter.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 DressUpScene::DressUpScene(ActivityFrame::Values frame, DressUpValues values,
                            std::vector<DressUpCategory> categories)

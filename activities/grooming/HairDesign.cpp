@@ -9,7 +9,7 @@
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/base/registry.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "engine/base/log.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/node.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 
 namespace eng {

@@ -35,6 +35,10 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error
 bool loadPNG(const std::string& path, Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     out = Image{};
+    return readPictureFile(path, bytes, error) && decodePNG(bytes, out, error);
+}
+
+bool readPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     const int64_t size = Files::fileSize(path);
     if (size > kMaxImageFileBytes) {
         error = "is " + std::to_string(size >> 20) + " MB, more than a picture file may be";
@@ -44,7 +48,7 @@ bool loadPNG(const std::string& path, Image& out, std::string& error) {
         error = "cannot be read";
         return false;
     }
-    return decodePNG(bytes, out, error);
+    return true;
 }
 
 bool encodePNG(const Image& image, std::vector<uint8_t>& encoded, Image* asRead) {

@@ -24,6 +24,8 @@ constexpr int64_t kMaxImageFileBytes = 32 << 20;
 // file.
 bool decodePNG(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
 bool loadPNG(const std::string& path, Image& out, std::string& error);
+// A PNG file's bytes, read only when it is no larger than kMaxImageFileBytes.
+bool readPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 // Writes straight (un-premultiplied) alpha, atomically. False when the file cannot be written.
 // asRead, when given, receives what decoding the written file gives.
 bool savePNG(const Image& image, const std::string& path, Image* asRead = nullptr);

@@ -20,8 +20,12 @@ void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vert
     if (quadCount == 0) return;
     if (vertices && quadsOutside(vertices, quadCount, bounds_.width, bounds_.height)) return;
     if (boundsStack_.empty() && vertices && keepWindowQuads(texture, blend, vertices, quadCount)) return;
+    batchQuads(texture, blend, quadCount);
+}
+
+void NullRenderer::batchQuads(const Texture* texture, BlendFunc blend, size_t quadCount) {
     if (!batchOpen_ || texture != batchTexture_ || !(blend == batchBlend_)) {
-        flush();
+        closeBatch();
         batchOpen_ = true;
         batchTexture_ = texture;
         batchBlend_ = blend;
@@ -30,7 +34,12 @@ void NullRenderer::drawQuads(const Texture* texture, BlendFunc blend, const Vert
 }
 
 void NullRenderer::flush() {
-    sendKeptQuads([this](const Texture* t, BlendFunc b, const Vertex* v, size_t n) { NullRenderer::drawQuads(t, b, v, n); });
+    // Kept window quads are counted as GL batches them, entering drawQuads once.
+    sendKeptQuads([this](const Texture* t, BlendFunc b, const Vertex*, size_t n) { batchQuads(t, b, n); });
+    closeBatch();
+}
+
+void NullRenderer::closeBatch() {
     if (batchOpen_) ++drawCalls_;
     batchOpen_ = false;
 }

@@ -21,6 +21,9 @@ public:
     bool readFrame(Image& out) override;
 
 private:
+    // Counts quads let through, a change of texture or blend closing the batch (a draw call).
+    void batchQuads(const Texture* texture, BlendFunc blend, size_t quadCount);
+    void closeBatch();
     // The area being drawn (the design area, or a canvas), for leaving out quads beyond it.
     Size bounds_;
     std::vector<Size> boundsStack_;

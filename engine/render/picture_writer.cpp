@@ -4,13 +4,22 @@
 #include "engine/base/log.h"
 #include "engine/base/task_queue.h"
 #include "engine/base/threads.h"
+#include "engine/render/picture_work.h"
 // Stage::uploadAhead: a kept picture goes to the GPU a band a frame.
 #include "engine/scene/stage.h"
-#if !ENG_THREADS
-#include "engine/render/async_encode.h"
-#endif
 
 namespace eng {
+
+namespace {
+// The job's pixels move into the request (the caller moves them back if it still needs them).
+PictureWork encodeWork(Image& image, PictureWriter::Keep keep) {
+    PictureWork work;
+    work.kind = PictureWork::Kind::Encode;
+    work.image = std::move(image);
+    work.wantAsRead = keep == PictureWriter::Keep::ForReading;
+    return work;
+}
+}  // namespace
 
 PictureWriter& PictureWriter::shared() {
     static PictureWriter writer;
@@ -40,12 +49,12 @@ void PictureWriter::save(Image image, std::string fullPath, std::function<void(b
         // No threads: the page's worker encodes it, and it is written when the bytes come back;
         // without the worker it is written now, on the engine thread. Either way its result
         // comes in a later frame.
-        if (asyncEncodeReady()) {
-            const Job& job = queue_.back();
-            encodeAsync(job.image, job.keep == Keep::ForReading,
-                        [this, serial = job.serial](bool ok, std::vector<uint8_t> png, Image asRead) {
-                            encoded(serial, ok, std::move(png), std::move(asRead));
-                        });
+        if (pictureWorkerReady(PictureWork::Kind::Encode)) {
+            // The job keeps its pixels: written in place after all if the worker stops.
+            Job& job = queue_.back();
+            PictureWork work = encodeWork(job.image, job.keep);
+            postPictureWork(work, [this, serial = job.serial](PictureWorkResult r) { encoded(serial, std::move(r)); });
+            job.image = std::move(work.image);
         } else {
             writeNext(lock);
         }
@@ -68,17 +77,22 @@ void PictureWriter::writeNext(std::unique_lock<std::mutex>& lock) {
     Job job = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
+    finishWrite(lock, job, runPictureWork(encodeWork(job.image, job.keep)));
+}
 
-    Image asRead;
+void PictureWriter::finishWrite(std::unique_lock<std::mutex>& lock, Job& job, PictureWorkResult encoded) {
     bool written = false;
     // An exception must not leave the writer: on its thread it would end the process.
-    try {
-        written = savePNG(job.image, job.path, job.keep == Keep::ForReading ? &asRead : nullptr);
-    } catch (const std::exception& e) {
-        log("picture writer: %s not written: %s", job.path.c_str(), e.what());
-        asRead = Image{};
+    if (!encoded.failure.empty()) {
+        log("picture writer: %s not written: %s", job.path.c_str(), encoded.failure.c_str());
+    } else if (encoded.ok) {
+        try {
+            written = Files::writeFileAtomic(job.path, encoded.png.data(), encoded.png.size());
+        } catch (const std::exception& e) {
+            log("picture writer: %s not written: %s", job.path.c_str(), e.what());
+        }
     }
-    complete(lock, job, written, std::move(asRead));
+    complete(lock, job, written, written ? std::move(encoded.image) : Image{});
 }
 
 void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool written, Image asRead) {
@@ -106,25 +120,19 @@ void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool 
 }
 
 #if !ENG_THREADS
-void PictureWriter::encoded(uint64_t serial, bool ok, std::vector<uint8_t> png, Image asRead) {
+void PictureWriter::encoded(uint64_t serial, PictureWorkResult result) {
     std::unique_lock lock(mutex_);
     // The worker answers in order; a job already written in place (a wait came first) is gone.
     while (!queue_.empty() && queue_.front().serial < serial) writeNext(lock);
     if (queue_.empty() || queue_.front().serial != serial) return;
-    if (!ok) {
+    if (!result.ok) {
         writeNext(lock);
         return;
     }
     Job job = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    bool written = false;
-    try {
-        written = Files::writeFileAtomic(job.path, png.data(), png.size());
-    } catch (const std::exception& e) {
-        log("picture writer: %s not written: %s", job.path.c_str(), e.what());
-    }
-    complete(lock, job, written, written ? std::move(asRead) : Image{});
+    finishWrite(lock, job, std::move(result));
 }
 #endif
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/render/image.h"
+#include "engine/render/picture_work.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -58,14 +59,17 @@ private:
         uint64_t serial = 0;  // the order saves were asked in
     };
     void run();
-    // Writes the first queued job with the lock let go, then posts its results.
+    // Encodes and writes the first queued job with the lock let go, then posts its results.
     void writeNext(std::unique_lock<std::mutex>& lock);
+    // The one end of every save, encoded here or by the page's worker: with the lock let go, the
+    // PNG written; then as complete.
+    void finishWrite(std::unique_lock<std::mutex>& lock, Job& job, PictureWorkResult encoded);
     // With the lock let go: a failed job's old file removed; then, locked, its results posted.
     void complete(std::unique_lock<std::mutex>& lock, Job& job, bool written, Image asRead);
     // Before a wait: without threads, whatever is queued is written now.
     void settle(std::unique_lock<std::mutex>& lock);
     // Without threads: the worker's answer for the save numbered serial.
-    void encoded(uint64_t serial, bool ok, std::vector<uint8_t> png, Image asRead);
+    void encoded(uint64_t serial, PictureWorkResult result);
 
     mutable std::mutex mutex_;
     std::condition_variable work_, finished_;

@@ -122,13 +122,18 @@ void Renderer::startWindowFrame(Size design) {
 
 bool Renderer::keepWindowQuads(const Texture* texture, BlendFunc blend, const Vertex* v, size_t quadCount) {
     if (windowQuads_->keep(texture, blend, v, quadCount)) return true;
-    for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
+    countCovered(v, quadCount);
     return false;
+}
+
+void Renderer::countCovered(const Vertex* v, size_t quadCount) {
+    for (size_t i = 0; i < quadCount; ++i) covered_ += quadAreaWithin(v + i * 4, statsArea_.width, statsArea_.height);
 }
 
 void Renderer::sendKeptQuads(const DrawKept& draw) { windowQuads_->send(draw); }
 
 void Renderer::finishWindowFrame() {
+    covered_ += windowQuads_->sentArea();
     windowQuads_->stop();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;

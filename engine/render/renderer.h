@@ -97,7 +97,7 @@ public:
 protected:
     // Backends call these: at a window frame's start and end; for each call drawing into the
     // window (true: kept, see window_quads.h; false: draw it now, it is counted); and as they
-    // flush, with their own drawing, to send what was kept.
+    // flush, with their own batching, to send what was kept (counted as the store sends it).
     void startWindowFrame(Size design);
     void finishWindowFrame();
     bool keepWindowQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
@@ -108,6 +108,7 @@ protected:
     int lastDrawCalls_ = 0, lastQuads_ = 0;
 
 private:
+    void countCovered(const Vertex* vertices, size_t quadCount);
     std::unique_ptr<WindowQuads> windowQuads_;
     Size statsArea_;
     double covered_ = 0;

@@ -145,6 +145,7 @@ bool& foldShadesAsked() {
 
 void WindowQuads::start(Size area) {
     area_ = area;
+    sentArea_ = 0;
     active_ = !drawAsAsked();
     foldShades_ = foldShadesAsked();
     untouched_ = onlyNormal_ = true;
@@ -162,7 +163,7 @@ void WindowQuads::stop() {
 }
 
 bool WindowQuads::keep(const Texture* texture, BlendFunc blend, const Vertex* v, size_t n) {
-    if (!active_ || sending_ || n == 0 || !v) return false;
+    if (!active_ || n == 0 || !v) return false;
     if (foldShade(texture, blend, v, n)) return true;
     if (!(blend == BlendFunc::normal())) onlyNormal_ = false;
     if (runs_.empty() || runs_.back().texture != texture || !(runs_.back().blend == blend)) {
@@ -226,6 +227,13 @@ bool WindowQuads::foldShade(const Texture* texture, BlendFunc blend, const Verte
     return true;
 }
 
+void WindowQuads::sendRun(const Send& to, const Texture* texture, BlendFunc blend, const Vertex* v, size_t n) {
+    // A call wholly outside draws nothing, as the backend's drawQuads leaves it out.
+    if (quadsOutside(v, n, area_.width, area_.height)) return;
+    for (size_t i = 0; i < n; ++i) sentArea_ += quadAreaWithin(v + i * 4, area_.width, area_.height);
+    to(texture, blend, v, n);
+}
+
 void WindowQuads::send(const Send& to) {
     if (sending_ || runs_.empty()) return;
     sending_ = true;
@@ -233,7 +241,7 @@ void WindowQuads::send(const Send& to) {
     leaveOutCovered();
     for (const Run& run : runs_) {
         if (!run.changed) {
-            to(run.texture, run.blend, &vertices_[run.first * 4], run.count);
+            sendRun(to, run.texture, run.blend, &vertices_[run.first * 4], run.count);
             continue;
         }
         scratch_.clear();
@@ -242,7 +250,7 @@ void WindowQuads::send(const Send& to) {
             if (f.count < 0) scratch_.insert(scratch_.end(), &vertices_[i * 4], &vertices_[i * 4] + 4);
             else scratch_.insert(scratch_.end(), &pieces_[size_t(f.first) * 4], &pieces_[size_t(f.first + uint32_t(f.count)) * 4]);
         }
-        if (!scratch_.empty()) to(run.texture, run.blend, scratch_.data(), scratch_.size() / 4);
+        if (!scratch_.empty()) sendRun(to, run.texture, run.blend, scratch_.data(), scratch_.size() / 4);
     }
     runs_.clear();
     vertices_.clear();

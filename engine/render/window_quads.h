@@ -8,7 +8,8 @@
 // - a black shade (a plain rectangle square to the axes) is not drawn; what was drawn under it is
 //   darkened instead, quads across its edge cut there (MP_FOLD_SHADES=0 draws it: see
 //   window_quads.cpp).
-// Both backends hand their window quads here, so the null renderer counts what GL draws.
+// Both backends hand their window quads here, so the null renderer counts what GL draws; what is
+// sent goes straight into the backend's batch, so a quad passes the backend's drawQuads once.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,10 +27,14 @@ public:
     // It has ended: nothing more is kept.
     void stop();
     // True when the quads are kept (sent later); false when they are to be drawn now: no frame
-    // under way, drawing as asked (drawAsAsked), or they come from send itself.
+    // under way, or drawing as asked (drawAsAsked).
     bool keep(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
-    // Sends everything kept, in order (a run of one texture and blend a call), and forgets it.
+    // Sends everything kept, in order (a run of one texture and blend a call, none wholly outside
+    // the area), and forgets it.
     void send(const Send& to);
+    // The area of what was sent since the frame started (its quads' areas within the design area,
+    // summed), for the renderer's count of layers.
+    double sentArea() const { return sentArea_; }
     // Whether black shades are folded (from the next frame); on unless MP_FOLD_SHADES=0 at start.
     static void setFoldShades(bool on);
     static bool foldsShades();
@@ -59,7 +64,10 @@ private:
     void addOccluders(const Run& run, const Vertex* quad);
     void addOccluder(Box box);
 
+    void sendRun(const Send& to, const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
+
     Size area_;
+    double sentArea_ = 0;
     bool active_ = false, sending_ = false, foldShades_ = false;
     // Nothing of the frame is drawn yet, and every quad kept blends normally: what a shade may be
     // folded into.

@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/node_internals.h"
 #include "engine/scene/stage.h"
 

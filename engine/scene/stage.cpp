@@ -8,7 +8,7 @@
 #include "engine/base/task_queue.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/node_internals.h"
 
 namespace eng {

@@ -10,7 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/picture_writer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 
 namespace frametimes {

@@ -17,7 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "hosts/host_common.h"
 

@@ -115,7 +115,8 @@ add_custom_command(
 # the page starts it with (beside the engine's side of it).
 set(MP_WEB_WORKER_SCRIPT ${CMAKE_SOURCE_DIR}/engine/render/web/decoder-worker.js)
 add_executable(mandapora-decoder
-    ${CMAKE_SOURCE_DIR}/hosts/web/decoder_worker.cpp ${CMAKE_SOURCE_DIR}/engine/render/image.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/web/decoder_worker.cpp ${CMAKE_SOURCE_DIR}/engine/render/picture_work.cpp
+    ${CMAKE_SOURCE_DIR}/engine/render/image.cpp
     ${CMAKE_SOURCE_DIR}/engine/render/png/stb_codec.cpp ${CMAKE_SOURCE_DIR}/engine/render/png/fast_zlib.cpp
     ${CMAKE_SOURCE_DIR}/engine/base/files.cpp ${CMAKE_SOURCE_DIR}/engine/base/log.cpp)
 target_include_directories(mandapora-decoder PRIVATE ${CMAKE_SOURCE_DIR})
@@ -124,7 +125,7 @@ target_compile_options(mandapora-decoder PRIVATE ${MP_WARNINGS})
 set_target_properties(mandapora-decoder PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MP_WEB_OUT})
 target_link_options(mandapora-decoder PRIVATE
     -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 --no-entry
-    "-sEXPORTED_FUNCTIONS=['_mp_worker_decode','_mp_worker_encode','_malloc','_free']")
+    "-sEXPORTED_FUNCTIONS=['_mp_worker_run','_malloc','_free']")
 
 # The game's own icons (the asset generator draws them for the desktop too).
 set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)

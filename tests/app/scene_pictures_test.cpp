@@ -9,7 +9,7 @@
 #include "app/scene_pictures.h"
 #include "engine/base/files.h"
 #include "engine/base/registry.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/base/files.h"
 #include "engine/render/image.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
 #include "tests/support/engine_fixture.h"

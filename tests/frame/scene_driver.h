@@ -14,7 +14,7 @@
 #include "engine/base/random.h"
 #include "engine/input/input.h"
 #include "engine/render/null_renderer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/node.h"
 #include "engine/scene/stage.h"
 #include "tests/support/traces.h"

@@ -20,7 +20,7 @@
 #include "engine/jni/desktop/desktop_activity.h"
 #include "engine/jni/jni_support.h"
 #include "engine/render/picture_writer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/pictures.h"

@@ -15,7 +15,7 @@
 
 #include "engine/base/registry.h"
 #include "engine/render/gl/gl_backend.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "tests/render/pixel_support.h"
 #include "tests/support/game_fixture.h"

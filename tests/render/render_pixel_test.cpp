@@ -10,6 +10,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/texture_cache.h"
 #include "tests/render/pixel_support.h"
 #include "tests/support/traces.h"
 

@@ -11,7 +11,7 @@
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
 #include "engine/render/picture_writer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 #ifndef MP_ASSET_DIR
 #define MP_ASSET_DIR ""

@@ -19,7 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/jni/desktop/desktop_activity.h"
 #include "engine/render/null_renderer.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 

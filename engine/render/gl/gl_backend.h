@@ -11,6 +11,9 @@
 
 namespace eng {
 
+// 16-bit indices: a batch longer than this goes out in several draws.
+inline constexpr size_t kMaxQuadsPerDraw = 16383;
+
 class GLRenderer : public Renderer {
 public:
     // frameBuffer: what a frame draws into (0 for a window or a pbuffer).
@@ -135,6 +138,11 @@ private:
     void clearBound(float r, float g, float b, float a);
     void note(const DrawState& s);
     void sweepDeadTextures();
+    // Adds quads already let through (drawQuads' tests, or the window-quad store) to the batch,
+    // or to the deferred frame; a change of texture or blend sends the batch first.
+    void batchQuads(const Texture* texture, BlendFunc blend, const Vertex* vertices, size_t quadCount);
+    // Draws the batch (no kept window quads).
+    void submitBatch();
     bool buildProgram();
 
     GLuint frameBuffer_;

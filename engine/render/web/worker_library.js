@@ -1,9 +1,10 @@
-// The picture worker's page side, called from engine/render/web/ (and started by the web host):
-// PNG bytes to decode and pixels to encode go to decoder-worker.js by message, handed over, not
-// copied; what comes back is copied into the game's heap and given to mp_decoder_done and
-// mp_encoder_done. Passed to emcc with the engine (hosts/web/web.cmake).
+// The picture worker's page side, called from engine/render/web/picture_work.cpp (and started by
+// the web host): each request, to decode PNG bytes or encode pixels, goes to decoder-worker.js by
+// message with its ticket, handed over, not copied; what comes back is copied into the game's
+// heap and given to mp_worker_done, whatever its kind. Passed to emcc with the engine
+// (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
-  // Ready once its module has loaded; a worker that fails hands back every job it held as not
+  // Ready once its module has loaded; a worker that fails hands back every request it held as not
   // done, and the game decodes and encodes from then on in its frames. It decodes for the game
   // only when started with decodes (script mode decodes in its frames); it always encodes.
   $MPDecoder: {worker: null, ready: false, decodes: false, held: {}},
@@ -11,11 +12,6 @@ mergeInto(LibraryManager.library, {
   mp_decoder_start: function (decodes) {
     if (typeof Worker === 'undefined') return;
     MPDecoder.decodes = !!decodes;
-    var giveBack = function (key) {
-      var t = +key.substring(1);
-      if (key[0] === 'e') _mp_encoder_done(t, 0, 0, 0);
-      else _mp_decoder_done(t, 0, 0, 0);
-    };
     var fail = function (why) {
       if (MPDecoder.worker) console.log('pictures: the decoder worker stopped (' + why + '); decoding in the frames');
       MPDecoder.ready = false;
@@ -23,7 +19,7 @@ mergeInto(LibraryManager.library, {
       MPDecoder.worker = null;
       var held = MPDecoder.held;
       MPDecoder.held = {};
-      Object.keys(held).forEach(giveBack);
+      Object.keys(held).forEach(function (t) { _mp_worker_done(+t, 0, 0, 0, 0, 0, 0); });
     };
     try {
       MPDecoder.worker = new Worker('decoder-worker.js');
@@ -42,39 +38,27 @@ mergeInto(LibraryManager.library, {
         MPDecoder.ready = true;
         return;
       }
-      // Tickets of decodes and encodes are counted apart.
-      var key = (m.png !== undefined ? 'e' : 'd') + m.ticket;
-      if (!MPDecoder.held[key]) return;
-      delete MPDecoder.held[key];
-      if (m.png !== undefined) {
-        var png = copyIn(m.png), read = png ? copyIn(m.asRead) : 0;
-        if (png && m.asRead && !read) {
-          _free(png);
-          png = 0;
-        }
-        _mp_encoder_done(m.ticket, png, png ? m.png.byteLength : 0, read);
-        return;
+      if (!MPDecoder.held[m.ticket]) return;
+      delete MPDecoder.held[m.ticket];
+      var pixels = copyIn(m.pixels), png = copyIn(m.png);
+      var ok = m.ok && (!m.pixels || pixels) && (!m.png || png);
+      if (!ok) {
+        if (pixels) _free(pixels);
+        if (png) _free(png);
+        pixels = png = 0;
       }
-      var p = copyIn(m.pixels);
-      _mp_decoder_done(m.ticket, p ? m.width : 0, p ? m.height : 0, p);
+      _mp_worker_done(m.ticket, ok ? 1 : 0, m.width, m.height, pixels, png, png ? m.png.byteLength : 0);
     };
     MPDecoder.worker.onerror = function (e) { e.preventDefault(); fail(e.message || 'error'); };
   },
-  mp_decoder_ready__deps: ['$MPDecoder'],
-  mp_decoder_ready: function () { return MPDecoder.ready && MPDecoder.decodes ? 1 : 0; },
-  mp_decoder_post__deps: ['$MPDecoder'],
-  mp_decoder_post: function (ticket, ptr, size) {
-    var bytes = HEAPU8.slice(ptr, ptr + size);
-    MPDecoder.held['d' + ticket] = true;
-    MPDecoder.worker.postMessage({ticket: ticket, bytes: bytes}, [bytes.buffer]);
-  },
-  mp_encoder_ready__deps: ['$MPDecoder'],
-  mp_encoder_ready: function () { return MPDecoder.ready ? 1 : 0; },
-  mp_encoder_post__deps: ['$MPDecoder'],
-  mp_encoder_post: function (ticket, ptr, width, height, wantAsRead) {
-    var pixels = HEAPU8.slice(ptr, ptr + width * height * 4);
-    MPDecoder.held['e' + ticket] = true;
-    MPDecoder.worker.postMessage({ticket: ticket, encode: pixels.buffer, width: width, height: height, asRead: !!wantAsRead},
-                                 [pixels.buffer]);
+  // kind: 0 decode, 1 encode (PictureWork::Kind).
+  mp_worker_ready__deps: ['$MPDecoder'],
+  mp_worker_ready: function (kind) { return MPDecoder.ready && (kind !== 0 || MPDecoder.decodes) ? 1 : 0; },
+  mp_worker_post__deps: ['$MPDecoder'],
+  mp_worker_post: function (ticket, kind, ptr, size, width, height, wantAsRead) {
+    var data = HEAPU8.slice(ptr, ptr + size);
+    MPDecoder.held[ticket] = true;
+    MPDecoder.worker.postMessage({ticket: ticket, encode: kind === 1, data: data.buffer, width: width, height: height,
+                                  asRead: !!wantAsRead}, [data.buffer]);
   },
 });
