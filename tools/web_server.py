@@ -162,6 +162,11 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A browser closing a connection it no longer needs is no error of ours.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
+
 
 class Server:
     """Serves root (and mounts: first path part -> folder) on 127.0.0.1 in a thread of its own."""

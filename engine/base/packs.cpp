@@ -8,6 +8,22 @@
 
 namespace eng {
 
+namespace {
+// "%20" back to the space it stands for.
+std::string spaced(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 3, "%20") == 0) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 Packs& Packs::shared() {
     static Packs packs;
     return packs;
@@ -52,7 +68,7 @@ bool Packs::load(const std::string& manifest) {
             PackFile f;
             if (packs.empty() || !(words >> f.path >> f.offset >> f.size)) return bad("a file needs a pack above it, an offset and a size");
             // Spaces in names are written as in an address.
-            for (size_t at; (at = f.path.find("%20")) != std::string::npos;) f.path.replace(at, 3, " ");
+            f.path = spaced(f.path);
             if (f.offset + f.size > packs.back().bytes || Files::assetPath(f.path).empty()) return bad("a file outside its pack");
             packs.back().files.push_back(std::move(f));
         } else if (kind == "need") {

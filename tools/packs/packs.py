@@ -5,8 +5,9 @@ Each scene's files: the pictures it states where it registers (scene_facts.txt, 
 native build), each with its numbered siblings (a picture numbered from the game state may be any
 of them), and every picture or sound its sources name (its own file, and what it includes from
 the game's tree, so the shared helpers' sounds come with the first scene using them). A file
-goes into the pack of the first scene needing it, one pack a scene: the splash's first (the
-page starts with it), then the title's and the level map's, the music a pack of its own,
+goes into the pack of the first scene needing it, one pack a scene: the splash picture alone
+first (the page's loading screen shows it: the pack is the PNG itself), the splash's (the page
+starts with both), then the title's and the level map's, the music a pack of its own,
 needed by no scene, and each level's. The pictures of a change still waiting go with the first. What no scene names goes last, needed by none (listed on stderr).
 
   packs.py --facts scene_facts.txt --assets DIR --source ROOT --out DIR
@@ -21,6 +22,9 @@ import re
 import sys
 
 MUSIC = "music 3.mp3"
+# The page's loading screen shows it before anything else, and the splash then: a pack of its own,
+# first, which is the file itself.
+LOADING = "splash-screen.png"
 # Shown by any scene change still waiting for its pack: with the first pack.
 FIRST_SOURCES = ("app/pack_gate.cpp",)
 LITERAL = re.compile(r'"([^"\n]*\.(?:png|mp3))"')
@@ -125,6 +129,9 @@ def main():
     packs = []  # (name, files)
     needs = {}  # scene -> set of pack names
     owner = {}
+    if LOADING in assets:
+        packs.append(("loading", [LOADING]))
+        owner[LOADING] = "loading"
     for i, (cls, stated) in enumerate(scenes):
         if i == 3 and MUSIC in assets:
             packs.append(("music", [MUSIC]))
@@ -150,7 +157,8 @@ def main():
             with open(os.path.join(a.assets, f), "rb") as fh:
                 blobs.append(fh.read())
         data = b"".join(blobs)
-        url = "packs/%s.%s.pack" % (name, hashlib.sha256(data).hexdigest()[:12])
+        ext = os.path.splitext(files[0])[1] if len(files) == 1 and name == "loading" else ".pack"
+        url = "packs/%s.%s%s" % (name, hashlib.sha256(data).hexdigest()[:12], ext)
         keep.add(os.path.basename(url))
         path = os.path.join(a.out, url)
         if not os.path.exists(path):

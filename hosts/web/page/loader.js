@@ -1,20 +1,22 @@
-// The page's first bytes: the pack manifest (packs.txt) and the first pack (the splash's
-// pictures and the sounds every screen plays), fetched while the wasm loads, and written into
-// the page's file system before main runs. The rest of the packs the engine fetches itself
-// (engine/base/packs.h). The same file is the page's own script (its loading screen reads
-// mandaporaLoader.progress()) and emcc's --pre-js (it then holds main until the pack is in): the
-// first to run starts the fetch, the other reuses it. A failed fetch is tried again every few
-// seconds and when the browser comes back online.
+// The page's first bytes: the pack manifest (packs.txt), then the packs the splash needs (its
+// picture alone first, then its sounds), fetched while the wasm loads and written into the
+// page's file system before main runs; the engine fetches the rest itself (engine/base/packs.h).
+// Meanwhile the loading screen: the splash picture where the engine's splash will draw it (the
+// portrait frame of engine/base/view.cpp, the bands in its dimmed mean colour) and a thin bar in
+// the game's colours, gone at the engine's first frame, which shows the same picture.
+// The same file is the page's own script and emcc's --pre-js (which holds main until the packs
+// are in): the first to run starts the fetch, the other reuses it. A failed fetch is tried again
+// every few seconds and when the browser comes back online; the bar then turns grey.
 (function () {
   'use strict';
   if (!self.mandaporaLoader) {
     const RETRY_MS = 3000;
-    const state = {manifest: null, first: null, bytes: 0, received: 0, failed: false, listeners: []};
-    const changed = () => state.listeners.forEach((f) => f(state));
+    const WIDEST = 3 / 5, TALLEST = 9 / 16, BAND_BRIGHTNESS = 0.55;
+    const state = {manifest: null, packs: [], bytes: 0, received: {}, failed: false};
     const fetchBytes = (url, onBytes) =>
       fetch(url).then((r) => {
-        if (!r.ok) throw new Error('HTTP ' + r.status);
-        if (!r.body || !onBytes) return r.arrayBuffer().then((b) => new Uint8Array(b));
+        if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
+        if (!r.body) return r.arrayBuffer().then((b) => new Uint8Array(b));
         const reader = r.body.getReader(), parts = [];
         let got = 0;
         const pump = () => reader.read().then((p) => {
@@ -32,56 +34,135 @@
         return pump();
       });
     const parse = (text) => {
-      const packs = [];
+      const packs = [], needs = {};
       text.split('\n').forEach((line) => {
         const w = line.trim().split(/\s+/);
         if (w[0] === 'pack') packs.push({name: w[1], url: w[2], bytes: +w[3], files: []});
         if (w[0] === 'file' && packs.length) packs[packs.length - 1].files.push({path: decodeURIComponent(w[1]), offset: +w[2], size: +w[3]});
+        if (w[0] === 'need') needs[w[1]] = w.slice(2);
       });
-      return packs;
+      const first = needs.SplashScreen || [packs.length ? packs[0].name : ''];
+      return packs.filter((p) => first.indexOf(p.name) >= 0);
     };
-    const attempt = () => fetchBytes('packs.txt', null)
+
+    // --- the loading screen ---
+    let screen = null, picture = null, bar = null, fill = null;
+    const layout = () => {
+      if (!screen) return;
+      const w = innerWidth, h = innerHeight;
+      let fw = w, fh = h;
+      if (w > h * WIDEST) fw = Math.round(h * WIDEST);
+      else if (w < h * TALLEST) fh = Math.round(w / TALLEST);
+      const x = Math.floor((w - fw) / 2), y = Math.floor((h - fh) / 2);
+      Object.assign(picture.style, {left: x + 'px', top: y + 'px', width: fw + 'px', height: fh + 'px'});
+      Object.assign(bar.style, {left: (x + fw * 0.2) + 'px', width: (fw * 0.6) + 'px', top: (y + fh * 0.92) + 'px'});
+    };
+    const progress = () => {
+      let got = 0;
+      Object.keys(state.received).forEach((k) => { got += state.received[k]; });
+      return state.bytes ? Math.min(1, got / state.bytes) : 0;
+    };
+    const drawBar = () => {
+      if (!fill) return;
+      // The packs are most of the wait; the last tenth is the wasm's start.
+      fill.style.width = (90 * progress()) + '%';
+      fill.style.background = state.failed ? '#9a9a9a' : '#F2B31B';
+    };
+    const showScreen = () => {
+      if (screen || !self.document || !document.body) return;
+      screen = document.createElement('div');
+      screen.id = 'mandapora-loading';
+      Object.assign(screen.style, {position: 'fixed', left: 0, top: 0, right: 0, bottom: 0, background: '#000', zIndex: 10, pointerEvents: 'none'});
+      picture = document.createElement('img');
+      picture.alt = '';
+      Object.assign(picture.style, {position: 'absolute', visibility: 'hidden'});
+      bar = document.createElement('div');
+      Object.assign(bar.style, {position: 'absolute', height: '6px', borderRadius: '3px', background: 'rgba(142, 27, 58, 0.85)', overflow: 'hidden'});
+      fill = document.createElement('div');
+      Object.assign(fill.style, {height: '100%', width: '0', background: '#F2B31B'});
+      bar.appendChild(fill);
+      screen.appendChild(picture);
+      screen.appendChild(bar);
+      document.body.appendChild(screen);
+      addEventListener('resize', layout);
+      layout();
+      // Gone once the engine has drawn its first frame (the same picture, in the same place).
+      const watch = () => {
+        const t = self.mandaporaTest;
+        if (t && t.frames > 0) {
+          screen.remove();
+          screen = null;
+          return;
+        }
+        requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    };
+    const showPicture = (bytes) => {
+      showScreen();
+      if (!picture) return;
+      const url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+      picture.onload = () => {
+        // The bands: the picture's mean colour, dimmed, as the stage draws them.
+        try {
+          const c = document.createElement('canvas');
+          c.width = c.height = 1;
+          const g = c.getContext('2d');
+          g.drawImage(picture, 0, 0, 1, 1);
+          const d = g.getImageData(0, 0, 1, 1).data;
+          const k = (v) => Math.round(v * BAND_BRIGHTNESS);
+          screen.style.background = 'rgb(' + k(d[0]) + ',' + k(d[1]) + ',' + k(d[2]) + ')';
+        } catch (e) { /* black bands then */ }
+        picture.style.visibility = 'visible';
+        if (self.mandaporaTest) self.mandaporaTest.loadingShownMs = performance.now();
+      };
+      picture.src = url;
+    };
+    if (self.document) {
+      if (document.body) showScreen();
+      else addEventListener('DOMContentLoaded', showScreen);
+    }
+
+    // --- the fetch ---
+    const attempt = () => (state.manifest ? Promise.resolve(state.manifest) : fetchBytes('packs.txt', () => {}))
       .then((b) => {
         state.manifest = b;
-        const first = parse(new TextDecoder().decode(b))[0];
-        if (!first) throw new Error('no packs in packs.txt');
-        state.bytes = first.bytes;
-        return fetchBytes(first.url, (got) => { state.received = got; changed(); })
-          .then((data) => {
-            if (data.length !== first.bytes) throw new Error(first.url + ': ' + data.length + ' of ' + first.bytes + ' bytes');
-            state.first = {pack: first, data: data};
+        const first = parse(new TextDecoder().decode(b));
+        if (!first.length) throw new Error('no packs in packs.txt');
+        state.bytes = first.reduce((n, p) => n + p.bytes, 0);
+        // One after another: the picture first, at the link's whole speed.
+        return first.reduce((chain, p) => chain.then(() => {
+          if (state.packs.some((q) => q.pack === p)) return;
+          return fetchBytes(p.url, (got) => { state.received[p.name] = got; drawBar(); }).then((data) => {
+            if (data.length !== p.bytes) throw new Error(p.url + ': ' + data.length + ' of ' + p.bytes + ' bytes');
+            state.packs.push({pack: p, data: data});
+            if (p.files.some((f) => f.path === 'splash-screen.png')) showPicture(data);
           });
+        }), Promise.resolve());
       });
-    const load = () => attempt().then(() => { state.failed = false; changed(); return state; }, (e) => {
-      console.error('mandapora: the first pack did not arrive: ' + e.message + '; trying again');
+    const load = () => attempt().then(() => { state.failed = false; drawBar(); return state; }, (e) => {
+      console.error('mandapora: the first packs did not arrive: ' + e.message + '; trying again');
       state.failed = true;
-      changed();
+      state.received = {};
+      state.packs.forEach((x) => { state.received[x.pack.name] = x.pack.bytes; });
+      drawBar();
       return new Promise((ok) => {
-        const again = () => { self.removeEventListener('online', again); clearTimeout(t); ok(); };
+        const again = () => { removeEventListener('online', again); clearTimeout(t); ok(); };
         const t = setTimeout(again, RETRY_MS);
-        self.addEventListener('online', again);
+        addEventListener('online', again);
       }).then(load);
     });
-    self.mandaporaLoader = {
-      ready: load(),
-      // 0 to 1 of the first pack; whether its last try failed.
-      progress: () => (state.bytes ? state.received / state.bytes : 0),
-      failed: () => state.failed,
-      onChange: (f) => state.listeners.push(f),
-      // Called by the engine's pack fetcher as each later pack lands.
-      arrived: () => {},
-    };
+    self.mandaporaLoader = {ready: load()};
   }
-  // As emcc's --pre-js: main waits for the first pack in the file system.
+  // As emcc's --pre-js: main waits for the first packs in the file system.
   if (typeof Module !== 'undefined') {
     Module.preRun = [].concat(Module.preRun || [], [function () {
-      addRunDependency('first pack');
+      addRunDependency('first packs');
       self.mandaporaLoader.ready.then((s) => {
         try { FS.mkdir('/assets'); } catch (e) { /* there already */ }
         FS.writeFile('/assets/packs.txt', s.manifest);
-        const p = s.first.pack, d = s.first.data;
-        p.files.forEach((f) => FS.writeFile('/assets/' + f.path, d.subarray(f.offset, f.offset + f.size)));
-        removeRunDependency('first pack');
+        s.packs.forEach((x) => x.pack.files.forEach((f) => FS.writeFile('/assets/' + f.path, x.data.subarray(f.offset, f.offset + f.size))));
+        removeRunDependency('first packs');
       });
     }]);
   }
