@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/scene/node.h"
-
 namespace eng {
 namespace {
 struct SceneEntry {

@@ -128,7 +128,8 @@ target_link_options(mandapora-decoder PRIVATE
     "-sEXPORTED_FUNCTIONS=['_mp_worker_run','_malloc','_free']")
 
 # The game's own icons (the asset generator draws them for the desktop too).
-set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-256.png mandapora-icon-512.png)
+set(MP_WEB_ICONS mandapora-icon-128.png mandapora-icon-192.png mandapora-icon-256.png mandapora-icon-512.png
+                 mandapora-icon-maskable-192.png mandapora-icon-maskable-512.png)
 list(TRANSFORM MP_WEB_ICONS PREPEND ${MP_WEB_OUT}/ OUTPUT_VARIABLE MP_WEB_ICON_FILES)
 foreach(icon ${MP_WEB_ICONS})
     add_custom_command(

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every manifest entry exists in the asset directory and decodes.
 
-PNG: chunk CRCs, the whole image stream inflates to exactly the rows the
+SVG: well-formed, an <svg> with a viewBox. PNG: chunk CRCs, the whole image stream inflates to exactly the rows the
 header promises, every row has a valid filter. MP3: a chain of valid MPEG
 audio frames covers the file. Pictures the player taps must be big enough.
 Only the standard library is used, so this runs on any Python 3.
@@ -13,6 +13,7 @@ import os
 import re
 import struct
 import sys
+import xml.etree.ElementTree as ET
 import zlib
 
 # (pattern, minimum width and height in pixels); the coin and coconut are
@@ -139,6 +140,12 @@ def check(manifest, directory):
                 for pat, m in MIN_SIZES:
                     if re.fullmatch(pat, n) and (w < m or h < m):
                         small.append("%s is %dx%d, needs at least %dx%d" % (n, w, h, m, m))
+            elif n.endswith(".svg"):
+                root = ET.fromstring(data)
+                if root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox"):
+                    broken.append("%s: not an SVG picture with a viewBox" % n)
+                elif len(root) == 0:
+                    broken.append("%s: an empty SVG" % n)
             elif n.endswith(".mp3"):
                 secs = mp3_info(data)
                 lo, hi = DURATIONS.get(n, (0.04, 10.0))
@@ -146,7 +153,7 @@ def check(manifest, directory):
                     broken.append("%s: lasts %.2f s, expected %.0f to %.0f s" % (n, secs, lo, hi))
             else:
                 broken.append("%s: unknown kind of file" % n)
-        except (ValueError, zlib.error, struct.error) as e:
+        except (ValueError, zlib.error, struct.error, ET.ParseError) as e:
             broken.append("%s: %s" % (n, e))
     return names, missing, broken, small
 

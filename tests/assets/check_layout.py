@@ -2,6 +2,8 @@
 """Checks the generated pictures against the numbers the scenes use.
 
 - backgrounds are 768 x 1280, so a scene squeezed to 0.8 still fills the screen;
+- each background's band strips (NAME_left, _right beside the frame, NAME_top, _bottom above and
+  below it) have the margins' sizes, no holes, and meet the background without a seam;
 - each hand-held salon tool is opaque at its tip point, and each eraser's
   opaque middle lies at its tool's tip (it is drawn at the tool's centre);
 - each hair stroke guide is opaque at its five check points;
@@ -20,6 +22,10 @@ import cairo
 
 BACKGROUNDS = ["MS_bg.png", "LS_bg.png", "BS_Bg.png", "HD_Bg.png", "GD_bg.png", "BD_bg.png", "CD_bg.png",
                "RD_Bg.png", "TJ_bg.png", "RC_Bg.png", "splash-screen.png"] + ["PV_bg_%d.png" % i for i in range(1, 6)]
+# the bands' margins beside and above the 768 x 1280 middle
+BAND_MARGIN = (470, 256)
+# at most this share of a seam's pixels may differ by more than SEAM_STEP from across the seam
+SEAM_SHARE, SEAM_STEP = 0.2, 24
 TIPS = {1: (54, 65), 2: (28, 152), 3: (47, 263), 4: (35, 304), 6: (9, 253)}
 FRAMES = {1: (1, 2), 2: (1, 2, 3), 3: (1,), 4: (1,), 6: (1, 2)}
 ERASERS = {2: "BS_UseTool_2_Brush.png", 4: "BS_UseTool_4_Brush.png"}
@@ -71,6 +77,11 @@ class Img:
             return 0
         return self.data[y * self.stride + x * 4 + 3]
 
+    def rgb(self, x, y):
+        """Premultiplied red, green, blue at pixel column x, row y counted from the top."""
+        i = y * self.stride + x * 4
+        return self.data[i + 2], self.data[i + 1], self.data[i]
+
     def rgb_up(self, x, y):
         """Premultiplied red, green, blue at a point given from the lower-left corner."""
         i = (self.h - 1 - int(y)) * self.stride + int(x) * 4
@@ -101,6 +112,29 @@ def main():
         i = img(n)
         if (i.w, i.h) != (768, 1280):
             errors.append("%s is %dx%d, backgrounds must be 768x1280" % (n, i.w, i.h))
+    mx, my = BAND_MARGIN
+    for n in BACKGROUNDS:
+        bg = img(n)
+        strips = {side: img("%s_%s.png" % (n[:-4], side)) for side in ("left", "right", "top", "bottom")}
+        sizes = {"left": (mx, 1280), "right": (mx, 1280), "top": (768, my), "bottom": (768, my)}
+        wrong = ["%s %dx%d" % (side, p.w, p.h) for side, p in strips.items() if (p.w, p.h) != sizes[side]]
+        if wrong:
+            errors.append("%s: band strips %s, want %dx1280 beside and 768x%d above and below"
+                          % (n, ", ".join(wrong), mx, my))
+            continue
+        for side, p in strips.items():
+            if min(p.alpha(x, y) for y in range(0, p.h, 5) for x in range(0, p.w, 5)) < 255:
+                errors.append("%s: its %s band has holes" % (n, side))
+        # (band pixel, background pixel) pairs across the four seams
+        seams = {"left": [(mx - 1, y, 0, y) for y in range(1280)],
+                 "right": [(0, y, 767, y) for y in range(1280)],
+                 "top": [(x, my - 1, x, 0) for x in range(768)],
+                 "bottom": [(x, 0, x, 1279) for x in range(768)]}
+        for side, pairs in seams.items():
+            steps = sum(1 for bx, by, x, y in pairs
+                        if max(abs(p - q) for p, q in zip(strips[side].rgb(bx, by), bg.rgb(x, y))) > SEAM_STEP)
+            if steps > SEAM_SHARE * len(pairs):
+                errors.append("%s: %d of %d pixels change across the %s band's seam" % (n, steps, len(pairs), side))
     for n, tip in TIPS.items():
         for f in FRAMES[n]:
             name = "BS_UseTool_%d_%d.png" % (n, f)

@@ -8,6 +8,7 @@ import math
 
 import cairo
 
+from gfx import across, backdrop_pic, in_margins, span, widening
 from gfx import (blush, cut_out, P, VARIANTS, Pic, placed_part, alpha, bead_line, circle, curve_pts, ellipse, fill, flower,
                  jewel, marigold, paint, poly, radgrad, lingrad, rrect, shade, shine, smooth,
                  star_path, stroke, heart_path, drop_path)
@@ -636,7 +637,7 @@ def dress_room():
             for y in (760, 484, 208):
                 ellipse(c, x, y - 60, 80, 16)
                 fill(c, (0, 0, 0, 0.12))
-        c.rectangle(0, 0, 768, 70)
+        span(c, 0, 70)
         fill(c, alpha(P["maroon"], 0.3))
     return ui.background(shade(P["pink"], 0.45), shade(P["peach"], 0.35), floor=shade(P["red"], 0.2),
                          motif="flower", floor_y=120, seed="GD_bg", extra=extra)

@@ -6,6 +6,7 @@ their layout positions put them.
 """
 import math
 
+from gfx import across, backdrop_pic, in_margins, span, widening
 from gfx import (P, VARIANTS, Pic, placed_part, alpha, bead_line, circle, curve_pts, drop_path, ellipse, fill,
                  flower, glow, heart_path, jewel, lingrad, marigold, paint, poly, radgrad, rrect,
                  shade, shine, smooth, sparkle, star_path, stroke, text)
@@ -261,9 +262,9 @@ def panel():
 
 def cake_bg():
     def extra(c):
-        c.rectangle(0, 0, 768, 330)
+        span(c, 0, 330)
         fill(c, shade(P["cream"], -0.05))
-        for x in range(0, 768, 64):
+        for x in across(0, 64, 768, pad=32):
             c.new_sub_path()
             c.arc(x + 32, 330, 32, math.pi, 2 * math.pi)
         fill(c, P["rose"])

@@ -97,6 +97,90 @@ class Pic:
         self.surface.write_to_png(path)
 
 
+# ---------------------------------------------------------------- backdrops
+
+# Backdrops are 768 x 1280; drawn "widened", the same drawing goes on by a margin on every side,
+# for the bands a window shows round the game's frame. Drawing code asks extent() for what to
+# cover and across()/upwards() for repeats, so the middle stays the picture it always was.
+BACKDROP_W, BACKDROP_H = 768, 1280
+_margin = [0, 0]
+
+
+class widened:
+    """with widened(mx, my): backdrops drawn inside reach mx, my beyond each side."""
+
+    def __init__(self, mx, my):
+        self.m = (mx, my)
+
+    def __enter__(self):
+        self.old = tuple(_margin)
+        _margin[:] = self.m
+
+    def __exit__(self, *exc):
+        _margin[:] = self.old
+
+
+def extent():
+    """(x0, y0, x1, y1): the scene rectangle a backdrop covers now."""
+    mx, my = _margin
+    return -mx, -my, BACKDROP_W + mx, BACKDROP_H + my
+
+
+def backdrop_pic(opaque=True):
+    mx, my = _margin
+    return Pic(BACKDROP_W + 2 * mx, BACKDROP_H + 2 * my, frame=(-mx, -my), opaque=opaque)
+
+
+def span(ctx, y0, y1):
+    """A rectangle across the whole width from y0 to y1; y0 = 0 (or y1 = 1280) means the edge."""
+    x0, ey0, x1, ey1 = extent()
+    y0 = ey0 if y0 <= 0 else y0
+    y1 = ey1 if y1 >= BACKDROP_H else y1
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+
+
+class in_margins:
+    """with in_margins(ctx): what is drawn inside lands only beyond the 768 x 1280 middle."""
+
+    def __init__(self, ctx):
+        self.ctx = ctx
+
+    def __enter__(self):
+        x0, y0, x1, y1 = extent()
+        self.ctx.save()
+        self.ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+        self.ctx.rectangle(BACKDROP_W, 0, -BACKDROP_W, BACKDROP_H)
+        self.ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        self.ctx.clip()
+        self.ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+        return extent()
+
+    def __exit__(self, *exc):
+        self.ctx.restore()
+
+
+def widening():
+    return _margin != [0, 0]
+
+
+def across(start, step, stop=None, pad=0):
+    """start, start + step, ... up to stop (the picture's width), and on into the margins: the
+    repeats of a row. The middle's come first, in their old order, so seeded draws keep theirs."""
+    stop = BACKDROP_W if stop is None else stop
+    mid = list(range(start, stop, step))
+    if not widening():
+        return mid
+    x0, _, x1, _ = extent()
+    more, k = [], 1
+    while start - k * step >= x0 - pad or (mid and mid[-1] + k * step < x1 + pad):
+        if start - k * step >= x0 - pad:
+            more.append(start - k * step)
+        if mid and mid[-1] + k * step < x1 + pad:
+            more.append(mid[-1] + k * step)
+        k += 1
+    return mid + more
+
+
 # ---------------------------------------------------------------- paths
 
 def ellipse(ctx, x, y, rx, ry, angle=0.0):

@@ -7,6 +7,7 @@ with the jewel in it (it is shown on the jewel sprite at the hair's place).
 """
 import math
 
+from gfx import extent, fill, in_margins, widening
 from gfx import (P, Pic, alpha, bead_line, circle, curve_pts, drop_path, ellipse, flower, glow,
                  jewel, lingrad, marigold, paint, poly, radgrad, resample, rng, rrect, shade, smooth,
                  sparkle, stroke)
@@ -628,6 +629,10 @@ def hair_bg():
         smooth(c, [(40, -200), (70, 420), (230, 540), (526, 540), (686, 420), (716, -200)], close=False)
         c.close_path()
         paint(c, P["red"], shade(P["red"], -0.45), 5)
+        if widening():  # her blouse reaches the bottom however tall the window
+            with in_margins(c) as (x0, y0, x1, y1):
+                c.rectangle(43, y0, 670, -196 - y0)
+                fill(c, P["red"])
         c.move_to(320, 540)
         c.curve_to(340, 420, 416, 420, 436, 540)
         stroke(c, P["gold"], 12)

@@ -5,6 +5,7 @@ activity's own pictures, and carries its number.
 """
 import math
 
+from gfx import across, backdrop_pic, in_margins, span, widening
 from gfx import (P, Pic, alpha, button_base, circle, curve_pts, ellipse, fill, flower, garland,
                  glow, heart_path, lingrad, marigold, paint, poly, radgrad, rrect, shade, shine,
                  smooth, sparkle, star_path, stroke, text)
@@ -99,9 +100,9 @@ def level_button(n):
 
 
 def level_bg():
-    pic = Pic(768, 1280, opaque=True)
+    pic = backdrop_pic()
     c = pic.ctx
-    c.rectangle(0, 0, 768, 1280)
+    span(c, 0, 1280)
     c.set_source(lingrad(0, 1280, 0, 0, [(0, shade(P["sky"], -0.1)), (1, shade(P["sky"], 0.55))]))
     c.fill()
     # far palace
@@ -118,6 +119,11 @@ def level_bg():
         pts.append((800, 0))
         smooth(c, pts, tension=0.3)
         fill(c, col)
+        if widening():  # the hills roll on beyond the frame
+            with in_margins(c) as (x0, y0, x1, y1):
+                more = [(x, y + 40 * math.sin(x / 130.0 + k * 2)) for x in range(-20 - 80 * ((20 - x0) // 80 + 2), x1 + 160, 80)]
+                smooth(c, [(more[0][0], y0)] + more + [(more[-1][0], y0)], tension=0.3)
+                fill(c, col)
     for x in (70, 690, 600):
         rrect(c, x - 8, 200, 16, 80, 4)
         fill(c, P["brown"])
@@ -127,6 +133,8 @@ def level_bg():
             circle(c, x - 20 + k * 20, 310 + (k % 2) * 10, 7)
             fill(c, P["pink"])
     c.rectangle(0, -128, 768, 328)
+    if widening():
+        span(c, 0, 200)
     fill(c, shade(P["leaf"], -0.2))
     return pic
 

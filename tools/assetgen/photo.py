@@ -5,6 +5,7 @@ the camera stands anchored at its bottom middle on (384, -130).
 """
 import math
 
+from gfx import across, backdrop_pic, in_margins, span, widening
 from gfx import (P, Pic, alpha, button_base, circle, curve_pts, ellipse, fill, flower, garland,
                  glow, heart_path, lingrad, marigold, paint, poly, radgrad, rng, rrect, shade, shine,
                  smooth, sparkle, star_path, stroke, text)
@@ -16,25 +17,31 @@ WHEEL = (484, 186)
 
 
 def backdrop(n):
-    pic = Pic(768, 1280, opaque=True)
+    pic = backdrop_pic()
     c = pic.ctx
     r = rng("PV_bg_%d" % n)
     if n == 1:  # mandap
         return ui.background(shade(P["red"], 0.35), shade(P["marigold"], 0.5), floor=shade(P["maroon"], 0.1),
                              motif="paisley", floor_y=240, seed="PV1")
     if n == 2:  # garden with a flower arch
-        c.rectangle(0, 0, 768, 1280)
+        span(c, 0, 1280)
         c.set_source(lingrad(0, 1280, 0, 0, [(0, P["sky"]), (1, shade(P["leaf"], 0.4))]))
         c.fill()
-        c.rectangle(0, 0, 768, 300)
+        span(c, 0, 300)
         fill(c, shade(P["leaf"], -0.1))
         for x in range(-40, 800, 90):
             circle(c, x, 330 + r.uniform(-20, 30), 90)
             fill(c, shade(P["green"], r.uniform(-0.2, 0.1)))
+        if widening():  # the hedge goes on, with its own seed so the middle keeps its bushes
+            side = rng("PV_bg_2 margins")
+            with in_margins(c):
+                for x in [x for x in across(-40, 90, 800, pad=90) if x not in range(-40, 800, 90)]:
+                    circle(c, x, 330 + side.uniform(-20, 30), 90)
+                    fill(c, shade(P["green"], side.uniform(-0.2, 0.1)))
         arch = curve_pts([(90, 240), (100, 800), (384, 1060), (668, 800), (678, 240)], 12)
         garland(c, arch, 26, [P["pink"], P["white"], P["rose"]], 36)
     elif n == 3:  # palace at sunset
-        c.rectangle(0, 0, 768, 1280)
+        span(c, 0, 1280)
         c.set_source(lingrad(0, 1280, 0, 0, [(0, P["purple"]), (0.6, P["orange"]), (1, P["gold"])]))
         c.fill()
         glow(c, 384, 640, 200, (1, 0.9, 0.5, 1), 0.8)
@@ -46,10 +53,10 @@ def backdrop(n):
             for k in range(3):
                 rrect(c, x - w / 2 + 20 + k * (w - 40) / 3.0, 300, (w - 40) / 3.0 - 14, h * 0.5, 30)
                 fill(c, alpha(P["marigold"], 0.8))
-        c.rectangle(0, 0, 768, 270)
+        span(c, 0, 270)
         fill(c, shade(P["red"], -0.2))
     elif n == 4:  # night with fairy lights
-        c.rectangle(0, 0, 768, 1280)
+        span(c, 0, 1280)
         c.set_source(lingrad(0, 1280, 0, 0, [(0, P["navy"]), (1, shade(P["purple"], -0.2))]))
         c.fill()
         for k in range(8):
@@ -58,13 +65,13 @@ def backdrop(n):
                 glow(c, x, y, 16, [P["gold"], P["pink"], P["sky"]][(i + k) % 3], 0.9)
                 circle(c, x, y, 4)
                 fill(c, (1, 1, 0.9, 1))
-        c.rectangle(0, 0, 768, 260)
+        span(c, 0, 260)
         fill(c, shade(P["navy"], -0.3))
     else:  # lake with floating lanterns
-        c.rectangle(0, 0, 768, 1280)
+        span(c, 0, 1280)
         c.set_source(lingrad(0, 1280, 0, 0, [(0, shade(P["navy"], 0.2)), (0.55, P["pink"]), (1, P["marigold"])]))
         c.fill()
-        c.rectangle(0, 0, 768, 560)
+        span(c, 0, 560)
         c.set_source(lingrad(0, 560, 0, 0, [(0, shade(P["blue"], 0.3)), (1, shade(P["navy"], 0.1))]))
         c.fill()
         glow(c, 384, 620, 160, (1, 0.85, 0.5, 1), 0.9)

@@ -7,6 +7,7 @@ import math
 
 import cairo
 
+from gfx import extent, in_margins, widening
 from gfx import (P, Pic, alpha, circle, ellipse, fill, flower, glow, lingrad, paint, poly, radgrad,
                  rng, rrect, shade, shine, smooth, sparkle, stroke, curve_pts, star_path)
 import ui
@@ -318,9 +319,15 @@ def salon_bg():
         c.line_to(-60, -200)
         c.close_path()
         paint(c, (0.92, 0.96, 1, 1), (0.55, 0.65, 0.8, 1), 4)
+        if widening():  # the cape reaches the bottom however tall the window
+            with in_margins(c) as (x0, y0, x1, y1):
+                c.rectangle(-58, y0, 886, -196 - y0)
+                fill(c, (0.92, 0.96, 1, 1))
         for k in range(-6, 7):
             c.move_to(386 + k * 60, 330 - abs(k) * 9)
             c.line_to(386 + k * 90, -150)
+            if widening():
+                c.line_to(386 + k * 90 + k * 30 * (-150 - extent()[1]) / 480.0, extent()[1])
             stroke(c, alpha(P["sky"], 0.6), 8)
         ellipse(c, 386, 336, 90, 20)
         paint(c, P["white"], (0.55, 0.65, 0.8, 1), 3)

@@ -10,6 +10,7 @@ cupped hands.
 """
 import math
 
+from gfx import across, backdrop_pic, in_margins, span, widening
 from gfx import (P, Pic, alpha, blush, circle, curve_pts, drop_path, ellipse, fill, flower, garland,
                  jewel, lingrad, marigold, paint, radgrad, resample, rng, rrect, shade, shine, smooth,
                  star_path, stroke)
@@ -444,6 +445,23 @@ def tilak_bg():
         garland(c, edge, 14, [P["marigold"], P["gold"]], 22)
         for x in range(40, 768, 90):
             garland(c, [(x, 1000), (x, 880)], 11, [P["marigold"], P["red"]], 18)
+        if widening():  # the mandap goes on: its canopy repeats, a pillar either side
+            with in_margins(c) as (x0, y0, x1, y1):
+                for x in (-70, 838):
+                    rrect(c, x - 30, 200, 60, 860, 12)
+                    c.set_source(lingrad(x - 30, 0, x + 30, 0, [(0, shade(P["gold"], -0.25)), (0.5, shade(P["gold"], 0.35)), (1, shade(P["gold"], -0.25))]))
+                    c.fill()
+                    for y in range(260, 1040, 80):
+                        flower(c, x, y, 16, 6, P["red"], P["ivory"], lw=1)
+                c.rectangle(x0, 1270, x1 - x0, y1 - 1270)
+                fill(c, P["red"])
+                for dx in (-768, 768):
+                    smooth(c, [(dx, 1290), (768 + dx, 1290), (768 + dx, 1040), (600 + dx, 980), (384 + dx, 1020),
+                               (168 + dx, 980), (dx, 1040)], tension=0.3)
+                    paint(c, P["red"], shade(P["red"], -0.4), 4)
+                    garland(c, [(x + dx, y) for x, y in edge], 14, [P["marigold"], P["gold"]], 22)
+                    for x in range(40, 768, 90):
+                        garland(c, [(x + dx, 1000), (x + dx, 880)], 11, [P["marigold"], P["red"]], 18)
     return ui.background(shade(P["marigold"], 0.5), shade(P["rose"], 0.5), floor=shade(P["red"], 0.15),
                          arches=False, garlands=False, motif="paisley", floor_y=220, seed="TJ_bg", extra=extra)
 

@@ -1,9 +1,9 @@
 """Toolbar buttons, popups, particles and the shared background painter."""
 import math
 
-from gfx import (P, Pic, alpha, button_base, circle, curve_pts, ellipse, fill, flower, garland,
-                 glow, heart_path, jewel, lingrad, marigold, paint, poly, radgrad, rng, rrect,
-                 shade, shine, smooth, sparkle, star_path, stroke, text)
+from gfx import (P, Pic, across, alpha, backdrop_pic, button_base, circle, curve_pts, ellipse, extent,
+                 fill, flower, garland, glow, heart_path, jewel, lingrad, marigold, paint, poly, radgrad,
+                 rng, rrect, shade, shine, smooth, span, sparkle, star_path, stroke, text)
 
 BG_W, BG_H = 768, 1280
 
@@ -11,16 +11,19 @@ BG_W, BG_H = 768, 1280
 def background(wall_top, wall_bottom, floor=None, arches=True, garlands=True, motif="flower",
                floor_y=280, seed="bg", extra=None):
     """A warm room: gradient wall, arches, hanging garlands, patterned floor."""
-    pic = Pic(BG_W, BG_H, opaque=True)
+    pic = backdrop_pic()
     c = pic.ctx
-    c.rectangle(0, 0, BG_W, BG_H)
+    x_lo, y_lo, x_hi, y_hi = extent()
+    span(c, 0, BG_H)
     c.set_source(lingrad(0, BG_H, 0, 0, [(0, wall_top), (1, wall_bottom)]))
     c.fill()
     r = rng(seed)
-    # soft pattern on the wall
-    for row in range(14):
-        for col in range(8):
-            x = col * 100 + (50 if row % 2 else 0)
+    # soft pattern on the wall; where it reaches the top it goes on above
+    rows = list(range(14))
+    while floor_y + 60 + 13 * 80 >= BG_H - 80 and floor_y + 60 + rows[-1] * 80 < y_hi + 80:
+        rows.append(rows[-1] + 1)
+    for row in rows:
+        for x in across(50 if row % 2 else 0, 100, 800, pad=20):
             y = floor_y + 60 + row * 80
             if motif == "flower":
                 flower(c, x, y, 12, 6, alpha(shade(wall_bottom, 0.35), 0.5), alpha(shade(wall_bottom, 0.5), 0.5), lw=0)
@@ -39,7 +42,7 @@ def background(wall_top, wall_bottom, floor=None, arches=True, garlands=True, mo
                 star_path(c, x, y, 9, 4, 5)
                 fill(c, alpha(shade(wall_bottom, 0.45), 0.5))
     if arches:
-        for x0 in (-140, 384, 908):
+        for x0 in across(-140, 524, 909, pad=240):
             w = 460
             c.move_to(x0 - w / 2, floor_y)
             c.line_to(x0 - w / 2, 860)
@@ -53,23 +56,32 @@ def background(wall_top, wall_bottom, floor=None, arches=True, garlands=True, mo
             c.set_line_width(10)
             c.stroke()
     if floor is not None:
-        c.rectangle(0, 0, BG_W, floor_y)
+        span(c, 0, floor_y)
         c.set_source(lingrad(0, floor_y, 0, 0, [(0, floor), (1, shade(floor, -0.2))]))
         c.fill()
         for k in range(9):
             c.move_to(384 + (k - 4) * 60, floor_y)
             c.line_to(384 + (k - 4) * 260, 0)
+            if y_lo < 0:
+                c.line_to(384 + (k - 4) * (260 + 200 * -y_lo / floor_y), y_lo)
             stroke(c, alpha(shade(floor, -0.25), 0.5), 2)
-        c.rectangle(0, floor_y - 6, BG_W, 12)
+        span(c, floor_y - 6, floor_y + 6)
         fill(c, P["gold"])
     if garlands:
         cols = [P["marigold"], P["gold"], P["orange"]]
-        for x in range(20, 768, 110):
-            pts = [(x, 1280), (x, 1050 + r.randint(-40, 40))]
+        # the margins' own seed: the middle's strings keep their lengths
+        side = rng(seed + " margins")
+        for i, x in enumerate(across(20, 110, 768, pad=40)):
+            drop = (r if x in range(20, 768, 110) else side).randint(-40, 40)
+            pts = [(x, 1280), (x, 1050 + drop)]
             garland(c, pts, 14, cols, 24)
+            if y_hi > BG_H:  # the strings hang from above the frame
+                garland(c, [(x, 1304), (x, y_hi + 24)], 14, cols[::-1], 24)
             flower(c, pts[1][0], pts[1][1] - 22, 14, 6, P["red"], P["gold"], lw=1.5)
         drape = curve_pts([(-20, 1200), (190, 1120), (384, 1170), (578, 1120), (790, 1200)], 10)
         garland(c, drape, 16, [P["red"], P["marigold"]], 26)
+        for dx in [d for d in (-1620, -810, 810, 1620) if d - 50 < x_hi and d + 820 > x_lo and (x_lo < 0 or x_hi > BG_W)]:
+            garland(c, [(x + dx, y) for x, y in drape], 16, [P["red"], P["marigold"]], 26)
     if extra:
         extra(c)
     return pic

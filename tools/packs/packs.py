@@ -97,7 +97,7 @@ def main():
     a = ap.parse_args()
 
     assets = sorted(f for f in os.listdir(a.assets)
-                    if not f.startswith(".") and not f.startswith("mandapora-icon-")
+                    if not f.startswith(".") and not f.startswith("mandapora-icon-") and f != "mandapora.svg"
                     and os.path.isfile(os.path.join(a.assets, f)))
     by_family = {}
     for f in assets:
