@@ -3,7 +3,7 @@
 
 Each scene's files: the pictures it states where it registers (scene_facts.txt, written by the
 native build), each with its numbered siblings (a picture numbered from the game state may be any
-of them), and every picture or sound its sources name (its own file, and what it includes from
+of them) and band strips, and every picture or sound its sources name (its own file, and what it includes from
 the game's tree, so the shared helpers' sounds come with the first scene using them). A file
 goes into the pack of the first scene needing it, one pack a scene: the splash picture alone
 first (the page's loading screen shows it: the pack is the PNG itself), the splash's (the page
@@ -28,6 +28,7 @@ LOADING = "splash-screen.png"
 # Shown by any scene change still waiting for its pack: with the first pack.
 FIRST_SOURCES = ("app/pack_gate.cpp",)
 LITERAL = re.compile(r'"([^"\n]*\.(?:png|mp3))"')
+STRIPS = ("left", "right", "top", "bottom")
 INCLUDE = re.compile(r'#include\s+"([^"]+)"')
 TOKENS = re.compile(r'"(?:\\.|[^"\\\n])*"|//[^\n]*|/\*.*?\*/', re.S)
 
@@ -123,6 +124,10 @@ def main():
                 for lit in LITERAL.findall(code(fh.read())):
                     rx = pattern(lit)
                     want.update(x for x in assets if rx.match(x))
+        # A backdrop's band strips (NAME_left.png ...) go with it.
+        for f in list(want):
+            stem, ext = os.path.splitext(f)
+            want.update(x for x in (stem + "_" + side + ext for side in STRIPS) if x in assets)
         want.discard(MUSIC)
         return want
 
