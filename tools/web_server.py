@@ -131,12 +131,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if enc in taken and os.path.isfile(path + ext):
                 served, encoding = path + ext, enc
                 break
+        st = os.stat(path)
+        etag = '"%x-%x%s"' % (int(st.st_mtime_ns), st.st_size, "-" + encoding if encoding else "")
+        if not self.no_store and self.headers.get("If-None-Match") == etag:
+            # Revalidated: the browser's copy is current (a service worker's update check).
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            self.link.log.append((self.path, 0, start, time.monotonic(), 304))
+            return
         with open(served, "rb") as fh:
             data = fh.read()
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(os.path.splitext(path)[1], "application/octet-stream"))
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(path), usegmt=True))
+        self.send_header("ETag", etag)
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
