@@ -329,6 +329,36 @@ def is_red(r, g, b):
     return r > 180 and g < 80 and b < 100
 
 
+def test_first_visit(args):
+    """Over a slow link the loading screen shows before the wasm has come, then the title."""
+    with Session(args.root, rate=200_000, rtt_ms=150) as s:
+        b = s.browser
+        b.page.send("Page.navigate", {"url": s.url()})
+        shown = b.wait_for("window.mandaporaTest && mandaporaTest.loadingShownMs", 30,
+                           "the loading screen's picture")
+        arrived = [p for (p, n, *_r) in s.server.link.log if n > 0]
+        frames = b.evaluate("mandaporaTest.frames")
+        shot = b.screenshot()
+        save(shot, "first_visit_loading.png")
+        log("the loading screen at %.2f s; arrived by then: %s" % (shown / 1000, " ".join(arrived)))
+        require("/mandapora.wasm" not in arrived, "the wasm came before the loading screen showed")
+        require(frames == 0, "the engine drew before the loading screen showed")
+        require(luminance_spread(shot) > 20, "the loading screen shows no picture")
+        # The engine's splash takes over without a jump: the same picture in the same place
+        # (the bar, near the bottom, left out).
+        b.wait_for("mandaporaTest.frames > 0", 60, "the engine's first frame")
+        splash = b.screenshot()
+        if b.evaluate("mandaporaTest.runningScene()") == "SplashScreen":
+            save(splash, "first_visit_splash.png")
+            keep = (0, 0, shot.size[0], int(shot.size[1] * 0.85))
+            same = compare(shot.crop(keep), splash.crop(keep))
+            log("the loading screen against the engine's splash: %s" % same)
+            require(same.close(args.tolerance * 2), "the splash jumped from the loading screen (%s)" % same)
+        wait_scene(b, "MainScreen", 60)
+        title = b.evaluate("performance.now()") / 1000
+        log("the title by %.2f s" % title)
+
+
 def test_pack_wait(args):
     """A level opened before its pack came waits behind the cover, the dots turning, then plays."""
     with Session(args.root) as s:
@@ -691,6 +721,7 @@ TESTS = {
     "band-touch": test_band_touch,
     "audio": test_audio,
     "live-save": test_live_save,
+    "first-visit": test_first_visit,
     "pack-wait": test_pack_wait,
     "pack-drop": test_pack_drop,
 }
