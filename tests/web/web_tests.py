@@ -223,17 +223,36 @@ def test_script(args):
         run_script(s.browser, s.url(script=args.script), args.timeout)
 
 
+def to_level_map(s):
+    """Live: the page loaded, the title's play button tapped, the level map open."""
+    b = s.browser
+    b.navigate(s.url())
+    wait_started(b)
+    wait_scene(b, "MainScreen", 30)
+    # The title takes touches two seconds after it is built.
+    time.sleep(3)
+    tap(b, PLAY_BUTTON)
+    wait_scene(b, "LevelScreen", 30)
+    return b
+
+
+def choose_beard(b):
+    """The salon opening: beard 3 chosen and confirmed; the salon once it holds still."""
+    wait_scene(b, "BoyBeardSalon", 20)
+    # The choice popup takes touches from 2.0 s; the tool panel is up 2.1 s after the choice.
+    time.sleep(3)
+    tap(b, BEARD_3_CHOICE)
+    time.sleep(0.6)
+    tap(b, CONFIRM_BUTTON)
+    # The popup closes and the tool panel rises with the scissors.
+    time.sleep(3)
+    return wait_still(b, 20, "the salon with the scissors on the panel")
+
+
 def test_touch(args):
     """Real touches start the game, swipe the level map and trim the beard in the salon."""
     with Session(args.root) as s:
-        b = s.browser
-        b.navigate(s.url())
-        wait_started(b)
-        wait_scene(b, "MainScreen", 30)
-        # The title takes touches two seconds after it is built.
-        time.sleep(3)
-        tap(b, PLAY_BUTTON)
-        wait_scene(b, "LevelScreen", 20)
+        b = to_level_map(s)
         # The clouds drift; the page's medallion around its level button holds still.
         medallion = page_box(b, (LEVEL_1_BUTTON[0] - 200, LEVEL_1_BUTTON[1] + 190),
                              (LEVEL_1_BUTTON[0] + 200, LEVEL_1_BUTTON[1] - 190))
@@ -261,15 +280,7 @@ def test_touch(args):
                 "the swipes left the level map")
 
         tap(b, LEVEL_1_BUTTON)
-        wait_scene(b, "BoyBeardSalon", 20)
-        # The choice popup takes touches from 2.0 s; the tool panel is up 2.1 s after the choice.
-        time.sleep(3)
-        tap(b, BEARD_3_CHOICE)
-        time.sleep(0.6)
-        tap(b, CONFIRM_BUTTON)
-        # The popup closes and the tool panel rises with the scissors.
-        time.sleep(3)
-        before = wait_still(b, 20, "the salon with the scissors on the panel")
+        before = choose_beard(b)
         save(before, "touch_salon_before.png")
 
         path = [SCISSORS_ON_PANEL] + SCISSOR_CUTS
@@ -299,14 +310,8 @@ def test_touch(args):
 
 def open_level_one_held(s):
     """Live: the title, the level map, level 1 tapped while the salon's pack is held half way."""
-    b = s.browser
     s.server.link.hold("/packs/BoyBeardSalon.")
-    b.navigate(s.url())
-    wait_started(b)
-    wait_scene(b, "MainScreen", 30)
-    time.sleep(3)
-    tap(b, PLAY_BUTTON)
-    wait_scene(b, "LevelScreen", 30)
+    b = to_level_map(s)
     time.sleep(1.5)
     tap(b, LEVEL_1_BUTTON)
     time.sleep(2.0)
@@ -376,13 +381,7 @@ def test_pack_wait(args):
         turned = compare(first.crop(centre), second.crop(centre))
         require(turned.changed_pixels > 50, "the dots did not turn (%s)" % turned)
         s.server.link.release("/packs/BoyBeardSalon.")
-        wait_scene(b, "BoyBeardSalon", 20)
-        time.sleep(3)
-        tap(b, BEARD_3_CHOICE)
-        time.sleep(0.6)
-        tap(b, CONFIRM_BUTTON)
-        time.sleep(3)
-        salon = wait_still(b, 20, "the salon after the beard's choice")
+        salon = choose_beard(b)
         save(salon, "pack_wait_salon.png")
         require(colour_share(salon, (0, 0) + salon.size, lambda r, g, b_: r + g + b_ < 30) < 0.5,
                 "the salon is still dark")

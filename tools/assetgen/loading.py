@@ -4,7 +4,7 @@ signal's arcs crossed out) with a round retry button. No words: the child need n
 """
 import math
 
-from gfx import P, Pic, circle, fill, shade, stroke
+from gfx import P, Pic, circle, fill, paint, shade, stroke
 
 
 def wait_ring():
@@ -30,9 +30,7 @@ def offline():
         stroke(c, P["cream"], 24)
     # Crossed out in red on a white disc.
     circle(c, 250, 70, 52)
-    fill(c, P["white"])
-    circle(c, 250, 70, 52)
-    stroke(c, P["red"], 8)
+    paint(c, P["white"], P["red"], 8)
     for dx in (-1, 1):
         c.move_to(250 - 24, 70 - 24 * dx)
         c.line_to(250 + 24, 70 + 24 * dx)
@@ -44,9 +42,7 @@ def retry():
     pic = Pic(180, 180)
     c = pic.ctx
     circle(c, 90, 90, 84)
-    fill(c, P["gold"])
-    circle(c, 90, 90, 84)
-    stroke(c, shade(P["deepgold"], -0.2), 8)
+    paint(c, P["gold"], shade(P["deepgold"], -0.2), 8)
     # A round arrow: three quarters of a circle and its head.
     c.new_sub_path()
     c.arc(90, 90, 44, math.radians(120), math.radians(390))
