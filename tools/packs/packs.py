@@ -3,12 +3,14 @@
 
 Each scene's files: the pictures it states where it registers (scene_facts.txt, written by the
 native build), each with its numbered siblings (a picture numbered from the game state may be any
-of them) and band strips, and every picture or sound its sources name (its own file, and what it includes from
-the game's tree, so the shared helpers' sounds come with the first scene using them). A file
-goes into the pack of the first scene needing it, one pack a scene: the splash picture alone
-first (the page's loading screen shows it: the pack is the PNG itself), the splash's (the page
-starts with both), then the title's and the level map's, the music a pack of its own,
-needed by no scene, and each level's. The pictures of a change still waiting go with the first. What no scene names goes last, needed by none (listed on stderr).
+of them) and band strips, and every picture or sound its sources name (its own file, and what it
+includes from the game's tree, so the shared helpers' sounds come with the first scene using
+them). A file goes into the pack of the first scene needing it, one pack a scene: the splash
+picture alone first (the page's loading screen shows it: the pack is the PNG itself), the
+splash's (the page starts with both), then the title's, the level map's and the first level's,
+the music a pack of its own, needed by no scene (it starts when it lands), and the other levels'.
+The pictures of a change still waiting go with the first. What no scene names goes last, needed
+by none (listed on stderr).
 
   packs.py --facts scene_facts.txt --assets DIR --source ROOT --out DIR
 
@@ -109,7 +111,7 @@ def main():
         for line in fh:
             w = line.split()
             if w and w[0] == "scene":
-                scenes.append((w[1], w[3:]))
+                scenes.append((w[1], int(w[2]), w[3:]))
 
     def files_of(cls, stated, extra=()):
         want = set()
@@ -137,10 +139,14 @@ def main():
     if LOADING in assets:
         packs.append(("loading", [LOADING]))
         owner[LOADING] = "loading"
-    for i, (cls, stated) in enumerate(scenes):
-        if i == 3 and MUSIC in assets:
+    def add_music():
+        if MUSIC in assets and MUSIC not in owner:
             packs.append(("music", [MUSIC]))
             owner[MUSIC] = "music"
+
+    for i, (cls, level, stated) in enumerate(scenes):
+        if level > 1:
+            add_music()
         files = files_of(cls, stated, FIRST_SOURCES if i == 0 else ())
         own = sorted(f for f in files if f not in owner)
         if own:
@@ -149,6 +155,7 @@ def main():
             for f in own:
                 owner[f] = name
         needs[cls] = sorted({owner[f] for f in files}, key=[p[0] for p in packs].index)
+    add_music()
     rest = [f for f in assets if f not in owner]
     if rest:
         sys.stderr.write("packs: named by no scene, fetched last: %s\n" % " ".join(rest))
@@ -176,7 +183,7 @@ def main():
             # Names with spaces ("music 3.mp3") are written with %20, as in an address.
             lines.append("file %s %d %d" % (f.replace(" ", "%20"), off, len(b)))
             off += len(b)
-    for cls, _ in scenes:
+    for cls, _, _ in scenes:
         lines.append("need %s %s" % (cls, " ".join(needs[cls])))
     for old in os.listdir(os.path.join(a.out, "packs")):
         if old not in keep:
