@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
         return reader.read().then(function (part) {
           if (part.done) {
             if (got !== bytes) return fail(got + ' of ' + bytes + ' bytes');
+            if (self.mandaporaLoader && self.mandaporaLoader.keep) self.mandaporaLoader.keep(url, body);
             var ptr = _malloc(Math.max(1, bytes));
             HEAPU8.set(body, ptr);
             _mp_packs_arrived(index, ptr, bytes);

@@ -13,6 +13,17 @@
     const RETRY_MS = 3000;
     const WIDEST = 3 / 5, TALLEST = 9 / 16, BAND_BRIGHTNESS = 0.55;
     const state = {manifest: null, packs: [], bytes: 0, received: {}, failed: false};
+    // Each pack kept for the next visit and offline play as it arrives (the service worker
+    // serves them from here; named after their content, they are never stale): the page has the
+    // bytes, so nothing is fetched twice, whether the worker runs yet or not.
+    const PACK_CACHE = 'mandapora-packs';
+    const keep = (url, bytes) => {
+      if (!self.caches || location.protocol === 'file:') return;
+      const key = new URL(url, location.href).pathname;
+      caches.open(PACK_CACHE)
+        .then((c) => c.match(key).then((hit) => hit || c.put(key, new Response(bytes, {headers: {'Content-Type': 'application/octet-stream'}}))))
+        .catch(() => { /* no storage: the next visit fetches again */ });
+    };
     const fetchBytes = (url, onBytes) =>
       fetch(url).then((r) => {
         if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
@@ -136,6 +147,7 @@
           return fetchBytes(p.url, (got) => { state.received[p.name] = got; drawBar(); }).then((data) => {
             if (data.length !== p.bytes) throw new Error(p.url + ': ' + data.length + ' of ' + p.bytes + ' bytes');
             state.packs.push({pack: p, data: data});
+            keep(p.url, data);
             if (p.files.some((f) => f.path === 'splash-screen.png')) showPicture(data);
           });
         }), Promise.resolve());
@@ -152,7 +164,7 @@
         addEventListener('online', again);
       }).then(load);
     });
-    self.mandaporaLoader = {ready: load()};
+    self.mandaporaLoader = {ready: load(), keep: keep};
   }
   // As emcc's --pre-js: main waits for the first packs in the file system.
   if (typeof Module !== 'undefined') {
