@@ -1,5 +1,8 @@
 #include "app/pack_gate.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "app/helpers.h"
 #include "engine/action/action.h"
 #include "engine/base/log.h"
@@ -21,7 +24,7 @@ struct Waiting {
     eng::Ref<eng::Node> cover;
     eng::Ref<eng::Sprite> dots, offline, retry;
 };
-Waiting* waiting = nullptr;
+std::unique_ptr<Waiting> waiting;
 
 void open(const std::string& cls, float fade) {
     auto scene = eng::SceneRegistry::create(cls);
@@ -50,8 +53,7 @@ void finishIfReady() {
         return;
     }
     const Waiting done = *waiting;
-    delete waiting;
-    waiting = nullptr;
+    waiting.reset();
     eng::log("Packs: %s is in, opening it", done.sceneClass.c_str());
     open(done.sceneClass, done.fade);
     // It lands as if asked for now at the end of a frame. Inside a frame (an answer given at
@@ -124,7 +126,7 @@ bool changeScene(const std::string& cls, float fade) {
     }
     if (waiting) return true;
     eng::log("Packs: %s waits for its pictures", cls.c_str());
-    waiting = new Waiting{cls, fade, nullptr, nullptr, nullptr, nullptr};
+    waiting = std::make_unique<Waiting>(Waiting{cls, fade, nullptr, nullptr, nullptr, nullptr});
     coverRunning(*waiting);
     packs.want(cls);
     // An answer given at once (a fetcher with the bytes at hand) opens it now.
@@ -139,7 +141,4 @@ void installPackGate() {
     eng::Packs::shared().setChangeHook(finishIfReady);
 }
 
-void resetPackGate() {
-    delete waiting;
-    waiting = nullptr;
-}
+void resetPackGate() { waiting.reset(); }
