@@ -364,6 +364,26 @@ def test_first_visit(args):
         log("the title by %.2f s" % title)
 
 
+def test_offline_replay(args):
+    """After one visit (every pack in), offline: the whole playthrough plays, nothing fetched."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 60)
+        with open(os.path.join(args.root, "packs.txt")) as f:
+            packs = sum(1 for line in f if line.startswith("pack "))
+        b.wait_for("navigator.serviceWorker.controller !== null", 60, "the service worker to take the page")
+        b.wait_for("caches.open('mandapora-packs').then((c) => c.keys()).then((k) => k.length === %d)" % packs,
+                   120, "every pack in the packs' cache")
+        before = len(s.server.link.log)
+        s.server.link.set_offline(True)
+        run_script(b, s.url(script="scripts/chain_full_playthrough.txt"), args.timeout)
+        asked = [p for (p, *_r) in s.server.link.log[before:]]
+        log("asked of the network while offline: %s" % (" ".join(asked) or "nothing"))
+        require(not any("/packs/" in p for p in asked), "a pack was fetched again: %s" % asked)
+
+
 def test_pack_wait(args):
     """A level opened before its pack came waits behind the cover, the dots turning, then plays."""
     with Session(args.root) as s:
@@ -721,6 +741,7 @@ TESTS = {
     "audio": test_audio,
     "live-save": test_live_save,
     "first-visit": test_first_visit,
+    "offline-replay": test_offline_replay,
     "pack-wait": test_pack_wait,
     "pack-drop": test_pack_drop,
 }

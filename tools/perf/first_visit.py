@@ -6,7 +6,8 @@ The page (build/web) is served by the project's own server (tools/web_server.py)
 emulated link: one bandwidth shared by every connection of the browser, its service worker and
 its workers included (DevTools throttling applies per target and misses those), each request a
 round trip late. Chromium starts with a fresh profile each run. Something shows: the first
-screenshot (taken every 0.1 s) that is not the blank page's one colour. The title: the test hook's
+screenshot (taken every 0.1 s) that is not the blank page's one colour (the loading screen's
+bar); the splash picture: the loading screen's hook (mandaporaTest.loadingShownMs). The title: the test hook's
 running scene is MainScreen. Every level there: the last pack of packs.txt has come.
 
   first_visit.py [--root build/web] [--runs 3] [--links slow4g,4g,wifi] [--json FILE]
@@ -84,6 +85,9 @@ def one_run(root, rate, rtt, timeout):
                 v = 0
             if v:
                 out["title"] = v / 1000.0  # the page's clock starts at the navigation
+                shown = browser.evaluate("mandaporaTest.loadingShownMs || 0")
+                if shown:
+                    out["picture"] = shown / 1000.0
                 break
             time.sleep(0.1)
         done = set()
@@ -120,9 +124,12 @@ def main():
         runs = [one_run(a.root, rate, rtt, a.timeout) for _ in range(a.runs)]
         med = lambda k: statistics.median(r[k] for r in runs if k in r) if any(k in r for r in runs) else None  # noqa: E731
         report[name] = {"rate": rate, "rtt_ms": rtt, "runs": runs,
-                        "shows": med("shows"), "title": med("title"), "all": med("all"), "bytes": med("bytes")}
-        print("%-7s %9d B/s %4d ms: something shows %s s, title %s s, every pack %s s, %s bytes (median of %d)%s" % (
-            name, rate, rtt, fmt(med("shows")), fmt(med("title")), fmt(med("all")), med("bytes"), a.runs,
+                        "shows": med("shows"), "picture": med("picture"), "title": med("title"), "all": med("all"),
+                        "bytes": med("bytes")}
+        print("%-7s %9d B/s %4d ms: something shows %s s, the splash picture %s s, title %s s, every pack %s s, "
+              "%s bytes (median of %d)%s" % (
+                  name, rate, rtt, fmt(med("shows")), fmt(med("picture")), fmt(med("title")), fmt(med("all")),
+                  med("bytes"), a.runs,
             "; fetched twice: " + " ".join(runs[0]["twice"]) if runs[0]["twice"] else ""))
         for p, ns in sorted(runs[0]["files"].items(), key=lambda kv: -max(kv[1])):
             print("    %9d  %s%s" % (max(ns), p, "" if len(ns) == 1 else "  (%d requests)" % len(ns)))
