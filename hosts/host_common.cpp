@@ -18,6 +18,7 @@
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
 #include "engine/jni/desktop/desktop_activity.h"
+#include "engine/jni/desktop/user_dirs.h"
 #include "engine/scene/stage.h"
 
 #ifndef MP_DEFAULT_ASSET_DIR
@@ -55,11 +56,9 @@ std::string programDir(const std::string& argv0) {
     return exe.parent_path().string();
 }
 
-std::string defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/mandapora";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/mandapora";
-    return "/tmp/mandapora";
-}
+// The user's own ($XDG_DATA_HOME, else ~/.local/share, the home from the password database when
+// $HOME is unset): never a fixed folder other users could prepare.
+std::string defaultDataDir() { return eng::jni::dataFolder() + "/mandapora"; }
 }  // namespace
 
 bool parseHostOptions(int argc, char** argv, HostOptions& out, std::string& error) {
@@ -182,6 +181,7 @@ bool prepareEngine(const HostOptions& o, std::function<void(const eng::jni::Save
     }
     if (::access(data.c_str(), W_OK) != 0)
         eng::log("files: the data directory %s is read-only; nothing will be saved", data.c_str());
+    eng::Files::clearLeftovers(data, "");
     eng::Settings::shared().load(eng::Files::writableFile("settings.txt"));
     eng::jni::installDesktopActivity(o.headless, std::move(announce));
 

@@ -87,9 +87,13 @@ case "$COMMAND" in
         ;;
 esac
 
-# The asset generator brings its own list of packages; the browser tests theirs (only for "test").
+# The asset generator brings its own list of packages; the browser and window tests theirs (only
+# for "test").
 sh tools/assetgen/install-deps.sh
-if [ "$COMMAND" = test ]; then sh tests/web/install-deps.sh; fi
+if [ "$COMMAND" = test ]; then
+    sh tests/web/install-deps.sh
+    sh tests/desktop/install-deps.sh
+fi
 
 cmake --preset default -DMP_WARNINGS_AS_ERRORS="$WERROR" -DMP_JVM="$OPTIONAL" -DMP_TESTS="$OPTIONAL"
 

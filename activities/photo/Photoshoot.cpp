@@ -100,6 +100,7 @@ bool Photoshoot::setUpScene() {
     backButton->setFlipX(true);
     displayMask_ = eng::Sprite::create("PSV_whiteMaskPart.png");
     displayMask_->setBlendFunc(eng::BlendFunc::opaque());
+    scheduleUpdate();
 
     opencameraView();
     return true;
@@ -143,30 +144,65 @@ eng::Ref<eng::Canvas> Photoshoot::captureView(std::initializer_list<eng::Sprite*
 }
 
 void Photoshoot::takeCameraViewPart() {
-    if (eng::Node* old = childByTag(kPreviewTag)) old->removeFromParent();
-    // A: the backdrop and the couple at the current zoom, without the camera view itself.
-    viewCanvas_ = captureView({homeButton.get(), backButton.get(), focusMark.get(), blackPartSprite.get(),
-                               cameraStand.get(), shutterButton.get(), zoomWheel.get()});
+    drawPreview();
+    if (!childByTag(kPreviewTag)) {
+        auto preview = eng::Sprite::createWithTexture(previewCanvas_->texture());
+        preview->setName("cameraPreview");
+        preview->setPosition(338, 191);
+        addChild(preview, kCameraViewZ, kPreviewTag);
+    }
+}
 
-    auto view = eng::Sprite::createWithTexture(viewCanvas_->texture());
-    view->setBlendFunc(eng::BlendFunc::maskByDestination());
+void Photoshoot::drawPreview() {
+    previewStale_ = false;
+    ++previewDraws_;
+    // A: the backdrop and the couple at the current zoom, without the camera view itself.
+    const eng::Size win = eng::Stage::shared().winSize();
+    if (!viewCanvas_ || viewCanvas_->contentSize() != win) {
+        viewCanvas_ = photo::designCanvas();
+        viewInMask_ = eng::Sprite::createWithTexture(viewCanvas_->texture());
+        viewInMask_->setBlendFunc(eng::BlendFunc::maskByDestination());
+    }
+    const std::initializer_list<eng::Sprite*> hidden = {homeButton.get(),      backButton.get(),   focusMark.get(),
+                                                        blackPartSprite.get(), cameraStand.get(), shutterButton.get(),
+                                                        zoomWheel.get()};
+    for (eng::Sprite* s : hidden) s->setVisible(false);
+    // The display itself must not show in its own picture.
+    eng::Node* shown = childByTag(kPreviewTag);
+    const bool shownVisible = shown && shown->isVisible();
+    if (shown) shown->setVisible(false);
+    viewCanvas_->clear({0, 0, 0, 0});
+    {
+        photo::UnitScale unsqueezed(this);
+        viewCanvas_->drawNode(this);
+    }
+    if (shown) shown->setVisible(shownVisible);
+    for (eng::Sprite* s : hidden) s->setVisible(true);
+
+    // B: the miniature, only where the display's mask is opaque.
     eng::Sprite* mask = displayMask_.get();
     const eng::Size maskSize = mask->contentSize();
     mask->setPosition(maskSize.width / 2, maskSize.height / 2);
-
-    // B: the miniature, only where the display's mask is opaque.
-    previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
-    view->setScale(maskSize.width / designWidth());
-    view->setPosition(mask->position() + eng::Vec2{0, 30});
+    const eng::Size previewSize{float(int(maskSize.width)), float(int(maskSize.height))};
+    if (!previewCanvas_ || previewCanvas_->contentSize() != previewSize) {
+        previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
+        // A display showing the old canvas shows the new one.
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(childByTag(kPreviewTag)))
+            sprite->setTexture(previewCanvas_->texture());
+    }
+    viewInMask_->setScale(maskSize.width / designWidth());
+    viewInMask_->setPosition(mask->position() + eng::Vec2{0, 30});
+    previewCanvas_->clear({0, 0, 0, 0});
     previewCanvas_->begin();
     previewCanvas_->visitNode(mask);
-    previewCanvas_->visitNode(view.get());
+    previewCanvas_->visitNode(viewInMask_.get());
     previewCanvas_->end();
+}
 
-    auto preview = eng::Sprite::createWithTexture(previewCanvas_->texture());
-    preview->setName("cameraPreview");
-    preview->setPosition(338, 191);
-    addChild(preview, kCameraViewZ, kPreviewTag);
+void Photoshoot::update(float dt) {
+    ActivityFrame::update(dt);
+    // However many zoom steps came in this frame, the display is drawn once, before the frame.
+    if (previewStale_ && childByTag(kPreviewTag)) drawPreview();
 }
 
 void Photoshoot::closecameraView() {
@@ -260,8 +296,8 @@ void Photoshoot::zoomStep() {
         characterLayer->setPosition(at);
     }
     zoomDragPoint = touchPoint;
-    // The camera's display follows the zoom.
-    takeCameraViewPart();
+    // The camera's display follows the zoom, drawn before the frame.
+    previewStale_ = true;
 }
 
 void Photoshoot::countExit() {

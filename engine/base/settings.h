@@ -1,6 +1,8 @@
 #pragma once
 // The key-value settings store: booleans and floats by key, kept in the writable directory.
-// A damaged file reads as empty with one log line; flush is atomic.
+// A damaged file reads as empty with one log line; flush is atomic, and two copies of the game
+// flushing one store at once both succeed (each through a temporary of its own), the store whole
+// as one of them wrote it.
 #include <map>
 #include <string>
 #include <variant>

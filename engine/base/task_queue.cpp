@@ -13,13 +13,15 @@ void TaskQueue::post(std::function<void()> fn) {
     tasks_.push_back(std::move(fn));
 }
 
-void TaskQueue::runPending() {
+size_t TaskQueue::runPending() {
     {
         std::lock_guard lock(mutex_);
         running_.swap(tasks_);
     }
+    const size_t ran = running_.size();
     for (auto& fn : running_) fn();
     running_.clear();
+    return ran;
 }
 
 void TaskQueue::clear() {

@@ -16,8 +16,8 @@ public:
 
     // Thread-safe.
     void post(std::function<void()> fn);
-    // On the engine thread: runs what was posted before the call.
-    void runPending();
+    // On the engine thread: runs what was posted before the call; how many ran.
+    size_t runPending();
     // Drops what has not run.
     void clear();
 

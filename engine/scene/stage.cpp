@@ -238,6 +238,12 @@ void Stage::resume() { paused_ = false; }
 
 void Stage::post(std::function<void()> fn) { TaskQueue::engine().post(std::move(fn)); }
 
+size_t Stage::runTasks() {
+    const size_t ran = TaskQueue::engine().runPending();
+    impl_->release();
+    return ran;
+}
+
 void Stage::uploadAhead(const std::shared_ptr<const Texture>& texture) { impl_->uploads.push_back(texture); }
 
 InputDispatcher& Stage::input() { return impl_->input; }
@@ -291,8 +297,7 @@ void Stage::step(float dt) {
     ++frames_;
     bool idle = false;
 
-    TaskQueue::engine().runPending();
-    im.release();
+    runTasks();
 
     // Pictures decoded ahead on the workers: a few become textures and are uploaded, a band at a
     // time, each frame.

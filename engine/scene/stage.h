@@ -94,6 +94,9 @@ public:
     // Thread-safe: runs fn on the engine thread at the start of the next frame (the engine's
     // TaskQueue, which the stage runs first each frame).
     void post(std::function<void()> fn);
+    // Engine thread: runs what was posted so far now, also once the game has ended (a host
+    // finishing what was asked for before it exits). How many ran.
+    size_t runTasks();
 
     // --- backends ---
     void setRenderer(Renderer* r) { renderer_ = r; }

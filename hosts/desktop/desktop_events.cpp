@@ -34,9 +34,10 @@ void DesktopEvents::handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: resized = true; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: toBackground(); break;
+                case SDL_WINDOWEVENT_HIDDEN: toBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: toForeground(); break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: toForeground(); break;
                 case SDL_WINDOWEVENT_CLOSE: quit = true; break;
                 default: break;
             }

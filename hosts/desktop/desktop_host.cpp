@@ -1,12 +1,16 @@
 // The window a person plays in: SDL2 with a GLES 2 context, the mouse as the one touch, Escape
-// and Backspace as the back key, minimise and focus loss as going to the background. It opens in
-// the game's 3:5 shape, can be resized, maximised and made full screen (F11) at any time; the
-// presentation frame follows its size.
+// and Backspace as the back key, a hidden or minimised window as going to the background. It
+// opens as the player left it (size and full screen), else in the game's 3:5 shape, never larger
+// than the screen; it can be resized, maximised and made full screen (F11) at any time, and the
+// presentation frame follows its size. It names itself to the desktop and the sound server as
+// "Mandapora" and lets the screensaver run. Quitting (the window closed, the exit popup, SIGTERM)
+// hides it at once, then finishes every save asked for before the process ends.
 #include "hosts/desktop/desktop_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,25 +29,47 @@
 #include "engine/render/image.h"
 #include "engine/render/png/png_codec.h"
 #include "hosts/desktop/desktop_events.h"
+#include "hosts/desktop/finish_work.h"
 #include "hosts/desktop/notifier.h"
+#include "hosts/desktop/window_memory.h"
 #include "hosts/desktop/window_shape.h"
 
 namespace {
 
 using namespace eng;
 
-// The window's first size: --size, or the game's shape fitted to the screen.
-void initialSize(const HostOptions& options, int& w, int& h) {
-    if (options.sizeGiven) {
-        w = options.width;
-        h = options.height;
-        return;
-    }
+// The one picture every launch shows first: a folder without it holds no game.
+constexpr const char* kFirstPicture = "splash-screen.png";
+constexpr const char* kWindowMemory = "window.txt";
+
+// The window's first size: --size, else as it was left, else the game's shape; fitted to the
+// screen.
+void initialSize(const HostOptions& options, const RememberedWindow& remembered, int& w, int& h) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-    const WindowShape s = firstWindowShape(usable.w, usable.h);
-    w = s.width;
-    h = s.height;
+    WindowShape wanted = firstWindowShape(usable.w, usable.h);
+    if (options.sizeGiven)
+        wanted = {options.width, options.height};
+    else if (remembered.width > 0)
+        wanted = {remembered.width, remembered.height};
+    const WindowShape fitted = fitToScreen(wanted, usable.w, usable.h);
+    if (options.sizeGiven && (fitted.width != wanted.width || fitted.height != wanted.height))
+        log("Desktop: --size %dx%d is larger than the screen's usable %dx%d; the window opens at %dx%d", wanted.width,
+            wanted.height, usable.w, usable.h, fitted.width, fitted.height);
+    w = fitted.width;
+    h = fitted.height;
+}
+
+// The display the environment names, as a person would look for it.
+std::string namedDisplay() {
+    std::string named;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        if (!named.empty()) named += " or ";
+        named += std::string(v) + " (" + var + ")";
+    }
+    return named;
 }
 
 // The icon the window manager shows, from the generated pictures; without it the window goes on.
@@ -92,8 +118,18 @@ int runDesktopHost(const HostOptions& options) {
     // GLES through EGL, where Mesa and real drivers alike offer it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The name the desktop and the sound server show for the game and its sound.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Mandapora");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mandapora");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Mandapora");
+    // A child's game is not a video player: the screensaver and power saving go on as set.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only the displays the environment names: a display that cannot be opened is then an error
+    // that says so, not a window drawn where nobody sees it.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "mandapora: cannot reach the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "mandapora: cannot open the display %s: %s\n", namedDisplay().c_str(), SDL_GetError());
         return 1;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -107,9 +143,24 @@ int runDesktopHost(const HostOptions& options) {
         SDL_Quit();
         return 1;
     }
+    // A black window of placeholders tells a person nothing.
+    if (!Files::exists(Files::assetPath(kFirstPicture))) {
+        std::fprintf(stderr,
+                     "mandapora: the asset folder %s holds none of the game's pictures (no %s); make them with "
+                     "`bash tools/setup.sh build` in the source tree (or `cmake --build BUILD --target assets`), "
+                     "or pass --assets DIR\n",
+                     Files::assetDir().c_str(), kFirstPicture);
+        SDL_Quit();
+        return 1;
+    }
     // Nothing here reads the log back, and every touch adds a line: keep only the last few.
     setLogHistoryLimit(1000);
 
+    const std::string memoryFile = Files::writableFile(kWindowMemory);
+    const RememberedWindow remembered = loadWindowMemory(memoryFile);
+    // The size to remember: the window's own, not the screen it fills in full screen.
+    RememberedWindow left = remembered;
+    bool finished = true;
     {
         Window win;
         std::unique_ptr<Renderer> renderer;
@@ -129,9 +180,14 @@ int runDesktopHost(const HostOptions& options) {
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
 
             int w = 0, h = 0;
-            initialSize(options, w, h);
+            initialSize(options, remembered, w, h);
             Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-            if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (options.fullscreen || remembered.fullscreen) {
+                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            } else {
+                left.width = w;
+                left.height = h;
+            }
             win.window = SDL_CreateWindow("Mandapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
             if (!win.window && (attrs.depth > 0 || attrs.stencil > 0)) {
                 // Drawing is flat 2D: a surface without depth or stencil does just as well.
@@ -192,6 +248,10 @@ int runDesktopHost(const HostOptions& options) {
         auto measure = [&] {
             int ww = 1, wh = 1, dw = 1, dh = 1;
             SDL_GetWindowSize(win.window, &ww, &wh);
+            if (!(SDL_GetWindowFlags(win.window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                left.width = ww;
+                left.height = wh;
+            }
             SDL_GL_GetDrawableSize(win.window, &dw, &dh);
             events.pixelsPerUnitX = float(dw) / float(std::max(1, ww));
             events.pixelsPerUnitY = float(dh) / float(std::max(1, wh));
@@ -240,12 +300,24 @@ int runDesktopHost(const HostOptions& options) {
             }
         }
 
+        left.fullscreen = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (!saveWindowMemory(memoryFile, left)) log("Desktop: the window's size is not remembered for the next launch");
+        // The player sees the game go at once; what it was asked to save is finished behind it.
+        SDL_HideWindow(win.window);
+        setAudio(std::make_unique<RecordingAudio>());
+        finished = desktop::finishPendingWork(std::chrono::steady_clock::now() + desktop::kFinishBound);
+
         // Scenes go before the renderer that holds their pictures, and both before the context.
         stage.setRenderer(nullptr);
         stage.reset();
         renderer.reset();
-        setAudio(std::make_unique<RecordingAudio>());
     }
     SDL_Quit();
+    if (!finished) {
+        // A write that hangs (a dead network folder) must not keep a closed game alive; a file it
+        // was writing is left whole or not at all.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -211,8 +211,11 @@ TEST_F(Bridge, EachPictureKeptIsAnnouncedWithItsFileAndFolder) {
     go("MainScreen");
     BridgeClass::openShareDialog();
     step();
-    BridgeClass::saveToGallary("missing.png");  // nothing kept, nothing told
-    ASSERT_EQ(told.size(), 2u);
+    BridgeClass::saveToGallary("missing.png");  // nothing kept, and told so
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_TRUE(told[2].path.empty());
+    EXPECT_NE(told[2].failure.find("could not be read back"), std::string::npos) << told[2].failure;
+    told.pop_back();
     EXPECT_FALSE(told[0].toShare);
     EXPECT_TRUE(told[1].toShare);
     EXPECT_EQ(told[0].folder, dataDir + "gallery/");
@@ -222,7 +225,7 @@ TEST_F(Bridge, EachPictureKeptIsAnnouncedWithItsFileAndFolder) {
 
 TEST_F(Bridge, GallerySaveOfAMissingFileIsLoggedAndSkipped) {
     BridgeClass::saveToGallary("saveImage.png");
-    EXPECT_TRUE(logged("cannot read"));
+    EXPECT_TRUE(logged("could not be read back"));
     BridgeClass::saveToGallary("../outside.png");
     EXPECT_TRUE(logged("refused"));
     EXPECT_FALSE(fs::exists(dataDir + "gallery") && !fs::is_empty(dataDir + "gallery"));

@@ -51,6 +51,12 @@ TEST_F(DurableWrite, AStoreWriteSyncsTheFileRenamesItThenSyncsTheDirectory) {
     const bool written = s.flush();
     recording = false;
     ASSERT_TRUE(written);
-    EXPECT_EQ(calls, (std::vector<std::string>{"fsync " + store + ".tmp", "rename " + store + ".tmp " + store,
-                                                "fsync " + dir}));
+    // The temporary is hidden and of a name of its own: ".settings.txt.mp-tmp-XXXXXX".
+    ASSERT_EQ(calls.size(), 3u);
+    const std::string prefix = "fsync " + dir + "/.settings.txt.mp-tmp-";
+    ASSERT_EQ(calls[0].rfind(prefix, 0), 0u) << calls[0];
+    const std::string tmp = calls[0].substr(6);
+    EXPECT_EQ(tmp.size(), dir.size() + std::string("/.settings.txt.mp-tmp-XXXXXX").size());
+    EXPECT_EQ(calls[1], "rename " + tmp + " " + store);
+    EXPECT_EQ(calls[2], "fsync " + dir);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/base/files.h"
 #include "engine/base/settings.h"
@@ -18,6 +21,15 @@ protected:
     static std::string read(const std::string& p) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The store's temporaries in the directory: ".settings.txt.mp-tmp-XXXXXX".
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(tempDir)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".settings.txt.mp-tmp-", 0) == 0) found.push_back(name);
+        }
+        return found;
     }
 };
 
@@ -46,15 +58,16 @@ TEST_F(SettingsTest, FlushReplacesTheStoreWholeAndAHalfWrittenTemporaryIsIgnored
     s.setFloat("AdScaleRatio", 1.0f);
     ASSERT_TRUE(s.flush());
     const std::string before = read(path());
+    EXPECT_TRUE(temporaries().empty());
     // A crash mid-write leaves only a partial temporary file; the store is untouched.
-    std::ofstream(path() + ".tmp") << "mandapora-settings 1\nf AdScale";
+    std::ofstream(tempDir + ".settings.txt.mp-tmp-Ab12Cd") << "mandapora-settings 1\nf AdScale";
     Settings t;
     t.load(path());
     EXPECT_EQ(t.getFloat("AdScaleRatio"), 1.0f);
     EXPECT_EQ(read(path()), before);
     t.setFloat("AdScaleRatio", 0.5f);
     ASSERT_TRUE(t.flush());
-    EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{".settings.txt.mp-tmp-Ab12Cd"}) << "no new one left";
     Settings u;
     u.load(path());
     EXPECT_EQ(u.getFloat("AdScaleRatio"), 0.5f);
@@ -131,41 +144,73 @@ TEST_F(SettingsTest, AHugeStoreIsNotReadAndIsReplacedSoTheNextLaunchStartsToo) {
     }
 }
 
-// Whatever a crash or a stray tool left at the temporary's name is cleared, and the store is
-// written; the log says what was in the way.
-TEST_F(SettingsTest, ALeftoverTemporaryThatIsNotAFileIsClearedAndTheStoreWritten) {
+// Whatever a crash, an older version or a stray tool left where temporaries go is never in the
+// way of the store, never written through and never touched.
+TEST_F(SettingsTest, WhatLiesWhereTemporariesGoIsNeverInTheWay) {
     namespace fs = std::filesystem;
-    const std::string tmp = path() + ".tmp";
+    const std::string old = path() + ".tmp", hidden = tempDir + ".settings.txt.mp-tmp-XXXXXX";
     struct Case {
         const char* what;
         std::function<void()> make;
     };
     const Case cases[] = {
-        {"an empty directory", [&] { fs::create_directory(tmp); }},
-        {"a directory with files", [&] { fs::create_directories(tmp + "/a/b"); std::ofstream(tmp + "/a/f") << "x"; }},
-        {"a link to /dev/full", [&] { fs::create_symlink("/dev/full", tmp); }},
-        {"a link to a directory", [&] { fs::create_directory(tempDir + "elsewhere"); fs::create_directory_symlink(tempDir + "elsewhere", tmp); }},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0); }},
+        {"a directory with files", [&] { fs::create_directories(old + "/a/b"); std::ofstream(old + "/a/f") << "x"; }},
+        {"a link to /dev/full", [&] { fs::create_symlink("/dev/full", old); fs::create_symlink("/dev/full", hidden); }},
+        {"a link to a directory", [&] { fs::create_directory(tempDir + "elsewhere"); fs::create_directory_symlink(tempDir + "elsewhere", old); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(old.c_str(), 0644), 0); ASSERT_EQ(::mkfifo(hidden.c_str(), 0644), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(tmp);
+        fs::remove_all(old);
+        fs::remove_all(hidden);
         c.make();
         Settings s;
         s.load(path());
         s.setFloat("AdScaleRatio", 0.75f);
-        const int before = logCount(tmp);
         ASSERT_TRUE(s.flush());
-        EXPECT_EQ(logCount(tmp), before + 1);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
         Settings t;
         t.load(path());
         EXPECT_EQ(t.getFloat("AdScaleRatio"), 0.75f);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(old)));
         // What a link pointed at is not touched.
         if (fs::exists(tempDir + "elsewhere")) {
-            EXPECT_TRUE(fs::is_directory(tempDir + "elsewhere"));
+            EXPECT_TRUE(fs::is_empty(tempDir + "elsewhere"));
         }
     }
+}
+
+// Two copies of the game flushing one store at once: every flush succeeds and the store always
+// reads whole, as one copy or the other wrote it.
+TEST_F(SettingsTest, TwoCopiesFlushingAtOnceNeverFailNorDamageTheStore) {
+    constexpr int kFlushes = 300;
+    pid_t copies[2];
+    for (int c = 0; c < 2; ++c) {
+        copies[c] = ::fork();
+        if (copies[c] == 0) {
+            Settings s;
+            s.load(path());
+            int failed = 0;
+            for (int i = 0; i < kFlushes; ++i) {
+                s.setFloat("AdScaleRatio", float(c + 1));
+                s.setFloat("flush", float(i));
+                if (!s.flush()) ++failed;
+                Settings r;
+                r.load(path());
+                if (!r.has("AdScaleRatio")) ++failed;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t pid : copies) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a flush failed or the store read damaged";
+    }
+    Settings t;
+    t.load(path());
+    EXPECT_EQ(t.getFloat("flush"), float(kFlushes - 1));
+    EXPECT_EQ(logCount("damaged"), 0);
+    EXPECT_TRUE(temporaries().empty());
 }
 
 // The file the log blames is the one that failed: the temporary, or the store it replaces.
@@ -179,13 +224,14 @@ TEST_F(SettingsTest, AFailedWriteNamesTheFileThatFailed) {
         FullDevice full;
         EXPECT_FALSE(s.flush());
     }
-    EXPECT_EQ(logCount("cannot write " + path() + ".tmp: File too large"), 1);
-    EXPECT_FALSE(fs::exists(path() + ".tmp"));
+    EXPECT_EQ(logCount("cannot write " + tempDir + ".settings.txt.mp-tmp-"), 1);
+    EXPECT_EQ(logCount(": File too large"), 1);
+    EXPECT_TRUE(temporaries().empty());
     // A directory where the store goes: the rename is what fails.
     fs::create_directories(path() + "/blocked");
     EXPECT_FALSE(s.flush());
     EXPECT_EQ(logCount("cannot write " + path() + ": Is a directory"), 1);
-    EXPECT_FALSE(fs::exists(path() + ".tmp"));
+    EXPECT_TRUE(temporaries().empty());
     fs::remove_all(path());
     EXPECT_TRUE(s.flush());
 }

@@ -361,13 +361,7 @@ TEST_P(MissingJava, EveryCallSiteSkipsItAndTheGameGoesOn) {
     EXPECT_EQ(sceneClass(), "MainScreen");
     go("LevelScreen");
     wait(0.3f);
-    go("PhotoShoot1");
-    wait(2.1f);
-    tapNode("cameraViewButton");
-    ASSERT_TRUE(waitForScene("Photoshoot", 4));
-    wait(1.6f);
-    tapNode("shutterButton");
-    wait(2.2f);
+    ASSERT_NO_FATAL_FAILURE(takeCameraPhoto());
     tapNode("shareButton");
     wait(1.1f);
     tapNode("saveButton");

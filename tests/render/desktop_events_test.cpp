@@ -99,26 +99,42 @@ TEST_F(DesktopInput, EscapeAndBackspaceAreTheBackKeyOnRelease) {
     EXPECT_EQ(seen, (std::vector<std::string>{"back", "back"}));
 }
 
-TEST_F(DesktopInput, LosingFocusGoesToTheBackgroundOnceAndCancelsTheTouch) {
-    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
-    step();
+// Another window taking the focus leaves the game in sight: it plays on.
+TEST_F(DesktopInput, LosingFocusIsNotTheBackground) {
     window(SDL_WINDOWEVENT_FOCUS_LOST);
-    window(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_TRUE(events.background);
-    EXPECT_FALSE(events.mouseDown);
-    // Clicks while in the background do not touch.
-    mouse(SDL_MOUSEBUTTONUP, 100, 200);
-    mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
-    step();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], "began 100,824");
-    EXPECT_EQ(seen[1].rfind("cancelled", 0), 0u) << seen[1];
-    window(SDL_WINDOWEVENT_RESTORED);
-    window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(events.background);
     mouse(SDL_MOUSEBUTTONDOWN, 10, 24);
     step();
-    EXPECT_EQ(seen.back(), "began 10,1000");
+    EXPECT_EQ(seen, std::vector<std::string>{"began 10,1000"});
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(events.background);
+}
+
+TEST_F(DesktopInput, MinimisingOrHidingGoesToTheBackgroundOnceAndCancelsTheTouch) {
+    for (const auto away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        SCOPED_TRACE(int(away));
+        seen.clear();
+        mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+        step();
+        window(away);
+        window(away);
+        EXPECT_TRUE(events.background);
+        EXPECT_FALSE(events.mouseDown);
+        // Clicks while in the background do not touch.
+        mouse(SDL_MOUSEBUTTONUP, 100, 200);
+        mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+        step();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], "began 100,824");
+        EXPECT_EQ(seen[1].rfind("cancelled", 0), 0u) << seen[1];
+        window(away == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_RESTORED);
+        EXPECT_FALSE(events.background);
+        mouse(SDL_MOUSEBUTTONDOWN, 10, 24);
+        step();
+        EXPECT_EQ(seen.back(), "began 10,1000");
+        mouse(SDL_MOUSEBUTTONUP, 10, 24);
+        step();
+    }
 }
 
 TEST_F(DesktopInput, F11AsksForFullScreenOncePerPress) {

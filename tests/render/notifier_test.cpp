@@ -11,10 +11,10 @@ namespace {
 TEST(Notifier, WithoutANotificationServiceOneLogLineAndNoWait) {
     eng::setLogEcho(false);
     eng::clearLogHistory();
-    const eng::jni::SavedPicture photo{"/tmp/Mandapora photo.png", "/tmp/", false};
+    const eng::jni::SavedPicture photo{"/tmp/Mandapora photo.png", "/tmp/", false, {}};
     notifier::announce(photo);
     notifier::waitIdle();
-    notifier::announce({"/tmp/Mandapora picture to share.png", "/tmp/", true});
+    notifier::announce({"/tmp/Mandapora picture to share.png", "/tmp/", true, {}});
     notifier::waitIdle();
     EXPECT_EQ(traces::logCount("no desktop notifications"), 1);
 }

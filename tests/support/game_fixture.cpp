@@ -138,6 +138,16 @@ eng::Vec2 GameFixture::nodeCenter(const std::string& name) {
 
 void GameFixture::tapNode(const std::string& name) { tap(nodeCenter(name)); }
 
+void GameFixture::takeCameraPhoto() {
+    go("PhotoShoot1");
+    wait(2.1f);
+    tapNode("cameraViewButton");
+    ASSERT_TRUE(waitForScene("Photoshoot", 4));
+    wait(1.6f);  // the fade's second half and the 1.0 s listener delay
+    tapNode("shutterButton");
+    wait(2.2f);  // the frame spins in, then the three buttons
+}
+
 void GameFixture::backKey() {
     eng::Stage::shared().input().keyPressed(eng::KeyCode::Back);
     eng::Stage::shared().input().keyReleased(eng::KeyCode::Back);

@@ -47,6 +47,9 @@ protected:
     void go(const std::string& sceneClass);
     // Steps until the running scene is of this class (false after `seconds`).
     bool waitForScene(const std::string& sceneClass, float seconds = 5);
+    // The camera scene reached as the player reaches it (the dressing's camera button), a photo
+    // taken and its close, share and save buttons in.
+    void takeCameraPhoto();
 
     eng::Scene* scene() const;
     // The class of the running scene's layer ("MainScreen"), or "" when there is none.

@@ -49,11 +49,23 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string userPicturesDir() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return Files::writablePath() + "gallery/";
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    return picturesFolder(home, config ? config : "") + "/Mandapora/";
+std::string userPicturesDir() { return picturesFolder() + "/Mandapora/"; }
+
+// What a person can do about it: the three causes a player meets by name, anything else as the
+// system words it.
+std::string failureFor(int error) {
+    switch (error) {
+        case EROFS:
+        case EACCES:
+        case EPERM: return "the folder is read-only";
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return "the disk is full";
+        case ENOENT:
+        case ENOTDIR: return "the folder is missing";
+        case EEXIST: return "too many pictures were saved in one second";
+        default: return std::strerror(error);
+    }
 }
 
 }  // namespace
@@ -128,11 +140,7 @@ bool DesktopActivity::callStatic(const std::string& classPath, const std::string
     } else if (method == "RateUs") {
         openPage("the store page", config_.rateUsURL);
     } else if (method == "openShare") {
-        std::string kept = keepPicture("imageNameToSave.png", true);
-        if (!kept.empty()) {
-            log("AppActivity: shared picture kept at %s", kept.c_str());
-            if (config_.announce) config_.announce({kept, config_.picturesDir, true});
-        }
+        keepPicture("imageNameToSave.png", true);
     }
     // Adverts are logged, never shown; a rewarded video therefore never reports an outcome.
     return true;
@@ -142,13 +150,7 @@ bool DesktopActivity::callStaticString(const std::string& classPath, const std::
                                        const std::string& signature, const std::string& argument) {
     if (!known(classPath, method, signature, true)) return false;
     log("AppActivity.%s(%s)", method.c_str(), argument.c_str());
-    if (method == "saveToGallary") {
-        std::string kept = keepPicture(argument, false);
-        if (!kept.empty()) {
-            log("AppActivity: saved to the gallery as %s", kept.c_str());
-            if (config_.announce) config_.announce({kept, config_.picturesDir, false});
-        }
-    }
+    if (method == "saveToGallary") keepPicture(argument, false);
     return true;
 }
 
@@ -165,36 +167,34 @@ void DesktopActivity::openPage(const char* what, const std::string& url) {
     if (opened) log("AppActivity: opened %s", url.c_str());
 }
 
-std::string DesktopActivity::keepPicture(const std::string& fileName, bool toShare) {
-    std::string source = Files::writableFile(fileName);
+void DesktopActivity::keepPicture(const std::string& fileName, bool toShare) {
+    SavedPicture picture{{}, config_.picturesDir, toShare, {}};
+    const char* what = toShare ? "the picture to share" : "the photo";
+    auto failed = [&](const std::string& why) {
+        log("AppActivity: %s could not be saved in %s: %s", what, config_.picturesDir.c_str(), why.c_str());
+        picture.failure = why;
+        if (config_.announce) config_.announce(picture);
+    };
+    const std::string source = Files::writableFile(fileName);
     if (source.empty()) {
         log("AppActivity: refused file name \"%s\"", fileName.c_str());
-        return {};
+        return;
     }
     std::vector<uint8_t> bytes;
-    if (!Files::readFile(source, bytes)) {
-        log("AppActivity: cannot read %s", source.c_str());
-        return {};
-    }
+    if (!Files::readFile(source, bytes)) return failed("it could not be read back from " + source);
     std::error_code ec;
     std::filesystem::create_directories(config_.picturesDir, ec);
-    if (ec) {
-        log("AppActivity: cannot create %s: %s", config_.picturesDir.c_str(), ec.message().c_str());
-        return {};
-    }
-    // A new name every time: an earlier picture is never replaced.
-    const std::time_t now = std::time(nullptr);
-    for (int n = 1; n < 1000; ++n) {
-        std::string target = config_.picturesDir + galleryName(toShare, now, n);
-        if (std::filesystem::exists(target, ec)) continue;
-        if (!Files::writeFileAtomic(target, bytes.data(), bytes.size())) {
-            log("AppActivity: cannot write %s", target.c_str());
-            return {};
-        }
-        return target;
-    }
-    log("AppActivity: no free name in %s", config_.picturesDir.c_str());
-    return {};
+    if (ec) return failed(failureFor(ec.value()));
+    // A new name every time, claimed atomically: an earlier picture, or one another copy of the
+    // game saves this very second, is never replaced.
+    const std::time_t now = config_.clock ? config_.clock() : std::time(nullptr);
+    int error = 0;
+    picture.path = Files::writeFileAsNew(
+        config_.picturesDir, [&](int n) { return galleryName(toShare, now, n); }, kCopiesPerSecond, bytes.data(),
+        bytes.size(), &error);
+    if (picture.path.empty()) return failed(failureFor(error));
+    log(toShare ? "AppActivity: shared picture kept at %s" : "AppActivity: saved to the gallery as %s", picture.path.c_str());
+    if (config_.announce) config_.announce(picture);
 }
 
 void readDesktopSettings(const std::string& path, DesktopActivityConfig& config) {
@@ -233,6 +233,8 @@ void installDesktopActivity(bool headless, std::function<void(const SavedPicture
     readDesktopSettings(Files::writablePath() + "activity.cfg", config);
     // The headless host keeps its pictures inside the data directory, whatever the settings say.
     if (headless) config.picturesDir = Files::writablePath() + "gallery/";
+    // Copies a kill cut short; older versions left theirs as "Mandapora ....png.tmp".
+    Files::clearLeftovers(config.picturesDir, "Mandapora ");
     setBackend(std::make_unique<DesktopActivity>(std::move(config)));
 }
 
