@@ -124,8 +124,11 @@ float Packs::sceneProgress(const std::string& scene) const {
 }
 
 bool Packs::sceneFailed(const std::string& scene) const {
+    // Any failure holds every fetch until a retry, so a missing pack of its own waits on it too.
+    bool anyFailed = false;
+    for (State s : states_) anyFailed = anyFailed || s == State::Failed;
     for (int i : needs(scene))
-        if (states_[size_t(i)] == State::Failed) return true;
+        if (states_[size_t(i)] == State::Failed || (anyFailed && states_[size_t(i)] != State::Arrived)) return true;
     return false;
 }
 

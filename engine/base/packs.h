@@ -69,7 +69,8 @@ public:
     void want(const std::string& scene);
     // 0 to 1: how much of what the scene needs is in.
     float sceneProgress(const std::string& scene) const;
-    // Whether the fetch the scene waits for has failed (the network is gone).
+    // Whether the scene waits on a failed fetch (the network is gone): one of its own packs, or
+    // any while one of its own is still missing.
     bool sceneFailed(const std::string& scene) const;
     // Whether a pack not in yet brings this asset (the music, which has a pack of its own).
     bool coming(const std::string& name) const;

@@ -19,7 +19,8 @@ public:
     std::vector<int> asked;
 };
 
-// Three packs: the first screens', a level's and another level's, whose scene needs all three.
+// Three packs: the first screens', a level's and another level's, whose scene needs all three
+// (Solo needs the last without the level's).
 const char* const kManifest =
     "pack first packs/first.1.pack 5\n"
     "file a.png 0 2\n"
@@ -30,7 +31,8 @@ const char* const kManifest =
     "file e.png 0 1\n"
     "need Title first\n"
     "need Level first level\n"
-    "need Later first level later\n";
+    "need Later first level later\n"
+    "need Solo first later\n";
 
 class PacksTest : public ::testing::Test {
 protected:
@@ -154,6 +156,21 @@ TEST_F(PacksTest, ShortOrLongBytesAndNetworkErrorsFailUntilARetry) {
     EXPECT_TRUE(packs.sceneReady("Level"));
     EXPECT_FALSE(packs.sceneFailed("Level"));
     EXPECT_GE(changes, 4);
+}
+
+TEST_F(PacksTest, AnotherPacksFailureHoldsAMissingOneButNotAReadyScene) {
+    loadWithFirstIn();
+    packs.fetchNext();  // the level's pack
+    packs.failed(1);
+    EXPECT_TRUE(packs.sceneFailed("Later"));  // needs the failed one
+    EXPECT_TRUE(packs.sceneFailed("Solo"));   // its own not fetched until a retry
+    EXPECT_FALSE(packs.sceneFailed("Title")); // all in
+    packs.retry();
+    arrive(1, "WXYZ");
+    // later's fetch under way, then lost: the level is in and waits on nothing.
+    packs.failed(2);
+    EXPECT_FALSE(packs.sceneFailed("Level"));
+    EXPECT_TRUE(packs.sceneFailed("Later"));
 }
 
 TEST_F(PacksTest, ProgressCountsTheBytesOfEveryPackTheSceneNeeds) {
