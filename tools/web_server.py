@@ -12,6 +12,10 @@ one clock, so two downloads at once each get half) and each request answered a r
 hold(part) stops the answers for paths containing part half way until released. Every
 answer is logged (path, bytes sent, start and end), for the benchmark's bytes per file.
 
+Caching: packs/ immutable (named after their content), the rest `no-cache` with an ETag and
+Last-Modified (revalidated, answered 304 when unchanged); `headers` replace those (the tests'
+`no-store`, or any others) and are added to every answer.
+
   web_server.py [--port 8080] [--rate BYTES_PER_S] [--rtt MS] [--no-store] DIR
 """
 import argparse
@@ -89,8 +93,8 @@ class Link:
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
-    def __init__(self, *args, root, link, mounts, no_store, **kwargs):
-        self.root, self.link, self.mounts, self.no_store = root, link, mounts, no_store
+    def __init__(self, *args, site, link, headers, **kwargs):
+        self.site, self.link, self.headers_out = site, link, headers
         super().__init__(*args, **kwargs)
 
     def log_message(self, fmt, *args):
@@ -99,9 +103,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def _path(self):
         clean = self.path.split("?", 1)[0].split("#", 1)[0]
         parts = [p for p in clean.split("/") if p not in ("", ".", "..")]
-        base = self.root
-        if parts and parts[0] in self.mounts:
-            base, parts = self.mounts[parts[0]], parts[1:]
+        base = self.site["root"]
+        # A mount: its prefix's parts, the longest first.
+        for prefix in sorted(self.site["mounts"], key=len, reverse=True):
+            pre = [p for p in prefix.split("/") if p]
+            if pre and parts[:len(pre)] == pre:
+                base, parts = self.site["mounts"][prefix], parts[len(pre):]
+                break
         path = os.path.join(base, *parts)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
@@ -133,7 +141,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 break
         st = os.stat(path)
         etag = '"%x-%x%s"' % (int(st.st_mtime_ns), st.st_size, "-" + encoding if encoding else "")
-        if not self.no_store and self.headers.get("If-None-Match") == etag:
+        no_store = "no-store" in self.headers_out.get("Cache-Control", "")
+        since = self.headers.get("If-Modified-Since")
+        try:
+            unchanged_since = since is not None and "If-None-Match" not in self.headers and \
+                int(st.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError):
+            unchanged_since = False
+        if not no_store and (self.headers.get("If-None-Match") == etag or unchanged_since):
             # Revalidated: the browser's copy is current (a service worker's update check).
             self.send_response(304)
             self.send_header("ETag", etag)
@@ -151,13 +166,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
-        if self.no_store:
-            self.send_header("Cache-Control", "no-store")
-        elif clean.startswith("/packs/"):
-            # Named after their content: never stale.
-            self.send_header("Cache-Control", "public, max-age=31536000, immutable")
-        else:
-            self.send_header("Cache-Control", "no-cache")
+        if "Cache-Control" not in self.headers_out:
+            if clean.startswith("/packs/"):
+                # Named after their content: never stale.
+                self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+            else:
+                self.send_header("Cache-Control", "no-cache")
+        for name, value in self.headers_out.items():
+            self.send_header(name, value)
         self.end_headers()
         ok = True
         try:
@@ -182,9 +198,11 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 class Server:
     """Serves root (and mounts: first path part -> folder) on 127.0.0.1 in a thread of its own."""
 
-    def __init__(self, root, port=0, rate=0, rtt_ms=0, mounts=None, no_store=False):
+    def __init__(self, root, port=0, rate=0, rtt_ms=0, mounts=None, headers=None):
         self.link = Link(rate, rtt_ms / 1000.0)
-        handler = functools.partial(Handler, root=root, link=self.link, mounts=mounts or {}, no_store=no_store)
+        self.headers = dict(headers or {})
+        self._site = {"root": root, "mounts": dict(mounts or {})}
+        handler = functools.partial(Handler, site=self._site, link=self.link, headers=self.headers)
         self._server = _Server(("127.0.0.1", port), handler)
         self.port = self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
@@ -193,9 +211,18 @@ class Server:
     def url(self, path=""):
         return "http://127.0.0.1:%d/%s" % (self.port, path)
 
+    def origin(self):
+        return "http://127.0.0.1:%d" % self.port
+
+    def serve(self, root):
+        """Another folder at the root from the next request on (a new build deployed)."""
+        self._site["root"] = root
+
     def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+        if self._server:
+            self._server.shutdown()
+            self._server.server_close()
+            self._server = None
 
 
 def main():
@@ -206,7 +233,7 @@ def main():
     ap.add_argument("--rtt", type=float, default=0, help="milliseconds each request waits")
     ap.add_argument("--no-store", action="store_true", help="tell the browser to keep nothing")
     a = ap.parse_args()
-    s = Server(a.root, a.port, a.rate, a.rtt, no_store=a.no_store)
+    s = Server(a.root, a.port, a.rate, a.rtt, headers={"Cache-Control": "no-store"} if a.no_store else None)
     sys.stderr.write("serving %s on %s\n" % (a.root, s.url()))
     try:
         while True:

@@ -50,11 +50,7 @@ void PictureWriter::save(Image image, std::string fullPath, std::function<void(b
         // without the worker it is written now, on the engine thread. Either way its result
         // comes in a later frame.
         if (pictureWorkerReady(PictureWork::Kind::Encode)) {
-            // The job keeps its pixels: written in place after all if the worker stops.
-            Job& job = queue_.back();
-            PictureWork work = encodeWork(job.image, job.keep);
-            postPictureWork(work, [this, serial = job.serial](PictureWorkResult r) { encoded(serial, std::move(r)); });
-            job.image = std::move(work.image);
+            handToWorker(lock);
         } else {
             writeNext(lock);
         }
@@ -120,8 +116,30 @@ void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool 
 }
 
 #if !ENG_THREADS
+void PictureWriter::handToWorker(std::unique_lock<std::mutex>& lock) {
+    if (atWorker_ != 0 || queue_.empty()) return;
+    if (!pictureWorkerReady(PictureWork::Kind::Encode)) {
+        while (!queue_.empty()) writeNext(lock);
+        return;
+    }
+    // One save at the worker at a time; the job keeps its pixels, written in place after all if
+    // the worker stops.
+    Job& job = queue_.front();
+    atWorker_ = job.serial;
+    PictureWork work = encodeWork(job.image, job.keep);
+    postPictureWork(work, [this, serial = job.serial](PictureWorkResult r) { encoded(serial, std::move(r)); });
+    job.image = std::move(work.image);
+}
+
 void PictureWriter::encoded(uint64_t serial, PictureWorkResult result) {
+    writeEncoded(serial, std::move(result));
     std::unique_lock lock(mutex_);
+    handToWorker(lock);
+}
+
+void PictureWriter::writeEncoded(uint64_t serial, PictureWorkResult result) {
+    std::unique_lock lock(mutex_);
+    if (atWorker_ == serial) atWorker_ = 0;
     // The worker answers in order; a job already written in place (a wait came first) is gone.
     while (!queue_.empty() && queue_.front().serial < serial) writeNext(lock);
     if (queue_.empty() || queue_.front().serial != serial) return;

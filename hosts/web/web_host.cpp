@@ -4,8 +4,9 @@
 // and foreground; a lost WebGL context goes through the engine's lost-context path and the scene
 // is drawn again when the browser gives the context back.
 //
-// Script mode (?script=NAME&seed=N) runs a driver script as the headless host does, frames of
-// exactly 1/60 s, as many commands an animation frame as fit in a slice of time; then one line
+// Script mode (?script=NAME&seed=N, NAME under the page's scripts/ folder) runs a driver script
+// as the headless host does, frames of exactly 1/60 s, as many as fit in a slice of time an
+// animation frame (a long command goes on in the next); its shots only into /tmp/; then one line
 // "mandapora: script passed" or "mandapora: script failed". With &hold=1 the page then keeps
 // drawing the last frame without stepping the game. The page loads the writable directory from
 // IndexedDB, the script and "activity.cfg" before main runs (index.html).
@@ -33,6 +34,7 @@
 #include "engine/jni/web/web_activity.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "hosts/headless/frame_times.h"
 #include "hosts/headless/script_driver.h"
@@ -43,6 +45,7 @@ void mp_page_set_status(const char* text);
 void mp_page_set_frames(double frames);
 int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
+void mp_page_catch_leave();
 void mp_decoder_start(int decodes);
 }
 
@@ -170,8 +173,16 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     return EM_TRUE;
 }
 
+// The page hidden or going: the saves still in the worker are encoded now, and the store's
+// writes committed, so a photo taken just before a reload is there after it.
+void keepWhatWasSaved() {
+    eng::PictureWriter::shared().waitIdle();
+    eng::flushWebStorage();
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) {
+        keepWhatWasSaved();
         page.finger = -1;
         page.mouseDown = false;
         enterBackground();
@@ -222,20 +233,28 @@ void runScriptSlice() {
     const double start = emscripten_get_now();
     bool failed = false;
     bool ended = false;
-    // A change waiting for its pack holds the script, frames owed and all, until it opens.
+    // Between any two frames of a command, so even `wait 1000000` gives the browser its turn; and
+    // a change waiting for its pack holds the script until it opens (the frames a one-step
+    // command asked for meanwhile are owed, then stepped).
     auto busy = [] { return sceneChangeWaiting() || page.driver->owedFrames() > 0; };
+    auto more = [start] {
+        return emscripten_get_now() - start < kSliceMs && !Stage::shared().hasEnded() && !sceneChangeWaiting();
+    };
     while ((page.nextCommand < page.driver->commandCount() || busy()) && emscripten_get_now() - start < kSliceMs) {
         if (sceneChangeWaiting()) break;
         if (page.driver->owedFrames() > 0) {
             page.driver->stepOwedFrames();
             continue;
         }
-        if (!page.driver->runCommand(page.nextCommand++)) {
+        const auto progress = page.driver->advance(page.nextCommand, more);
+        if (progress == ScriptDriver::Progress::Failed) {
             failed = true;
             break;
         }
+        if (progress == ScriptDriver::Progress::Done) ++page.nextCommand;
         // The game ended itself: as the headless host's process, the script stops there.
         if ((ended = Stage::shared().hasEnded())) break;
+        if (progress == ScriptDriver::Progress::Paused) break;
     }
     if (page.gl) page.gl->drawPendingFrame();
     if (ended) {
@@ -308,6 +327,7 @@ void installEvents() {
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
     mp_page_catch_back();
+    mp_page_catch_leave();
 }
 
 // The launch every host runs (app/launch.h): the context is made with the game's attributes, then
@@ -355,6 +375,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_design_to_css(double x, double y, 
     return (axis == 0 ? w.x : w.y) / page.pixelRatio;
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_leaving() { keepWhatWasSaved(); }
+
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {
     auto& input = Stage::shared().input();
     input.keyPressed(eng::KeyCode::Back);
@@ -386,6 +408,8 @@ int main() {
     if (page.scripted) {
         page.driver = std::make_unique<ScriptDriver>(scriptName);
         page.driver->setFrameHold(sceneChangeWaiting);
+        // The page's scratch folder, never the saved data.
+        page.driver->confineShots("/tmp/");
         if (!page.driver->load(kScriptCopy)) {
             std::fprintf(stderr, "%s\n", page.driver->message().c_str());
             std::printf("mandapora: script failed\n");

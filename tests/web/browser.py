@@ -37,12 +37,15 @@ class WebTestError(Exception):
 
 class StaticServer(web_server.Server):
     """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1, as
-    tools/setup.sh web does (the precompressed copies by Accept-Encoding), with nothing kept by
-    the browser's HTTP cache (every test starts cold); over an emulated link when rate (bytes a
-    second, shared by every connection) and rtt_ms are given. link.offline drops the network."""
+    tools/setup.sh web does (the precompressed copies by Accept-Encoding), with `headers` on every
+    answer (by default `Cache-Control: no-store`: every test starts cold); over an emulated link
+    when rate (bytes a second, shared by every connection) and rtt_ms are given. `serve(root)`
+    puts another folder at the root from the next request on, as a deployment of a new build
+    does; link.set_offline(True) drops the network."""
 
-    def __init__(self, root, mounts=None, rate=0, rtt_ms=0):
-        super().__init__(root, 0, rate, rtt_ms, mounts=mounts, no_store=True)
+    def __init__(self, root, mounts=None, headers=None, rate=0, rtt_ms=0):
+        super().__init__(root, 0, rate, rtt_ms, mounts=mounts,
+                         headers={"Cache-Control": "no-store"} if headers is None else dict(headers))
 
 
 # ----------------------------------------------------------------------------- DevTools
@@ -227,10 +230,70 @@ class Browser:
                 if time.monotonic() > deadline:
                     raise WebTestError("Chromium shows no page target within %d s" % timeout)
                 time.sleep(0.1)
+        self._port = port
+        self._timeout = timeout
         self.page = DevTools(targets[0]["webSocketDebuggerUrl"], timeout)
+        self.target = targets[0]["id"]
+        self._tabs = []
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
         self.set_size(self.width, self.height)
+
+    def renderer_memory(self):
+        """The page's renderer processes as the system sees them: resident kB, anonymous kB, and
+        how many mappings are the size of a 540 x 900 RGBA frame (1.8 to 2.1 MB)."""
+        total = {"rss_kb": 0, "anon_kb": 0, "frame_maps": 0}
+        session = os.getsid(self._proc.pid)
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                if os.getsid(int(pid)) != session:
+                    continue
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if b"--type=renderer" not in f.read():
+                        continue
+                with open("/proc/%s/smaps_rollup" % pid) as f:
+                    for line in f:
+                        key, _, rest = line.partition(":")
+                        if key in ("Rss", "Anonymous"):
+                            total["rss_kb" if key == "Rss" else "anon_kb"] += int(rest.split()[0])
+                with open("/proc/%s/maps" % pid) as f:
+                    for line in f:
+                        fields = line.split()
+                        lo, hi = (int(x, 16) for x in fields[0].split("-"))
+                        if len(fields) == 5 and 1_800_000 <= hi - lo <= 2_100_000:
+                            total["frame_maps"] += 1
+            except (OSError, ProcessLookupError, ValueError):
+                continue
+        return total
+
+    def new_tab(self):
+        """Another tab of the same browser (the same profile and storage): a Browser-like handle
+        whose page, navigate, evaluate and wait_for work as this one's; close_tab ends it."""
+        target = self.page.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self._port, timeout=5) as r:
+            found = [t for t in json.load(r) if t.get("id") == target]
+        if not found:
+            raise WebTestError("the new tab %s has no DevTools target" % target)
+        tab = object.__new__(Browser)
+        tab.width, tab.height = self.width, self.height
+        tab._proc, tab._profile, tab._port, tab._timeout, tab._tabs = None, None, self._port, self._timeout, []
+        tab.page = DevTools(found[0]["webSocketDebuggerUrl"], self._timeout)
+        tab.target = target
+        tab.page.send("Runtime.enable")
+        tab.page.send("Page.enable")
+        tab.set_size(self.width, self.height)
+        self._tabs.append(tab)
+        return tab
+
+    def close_tab(self, tab):
+        """Closes a tab as a person does (its pagehide runs)."""
+        self.page.send("Target.closeTarget", {"targetId": tab.target})
+        tab.page.close()
+        tab.page = None
+        if tab in self._tabs:
+            self._tabs.remove(tab)
 
     def _log_tail(self):
         try:
@@ -291,6 +354,9 @@ class Browser:
                         "touchPoints": points})
 
     def close(self):
+        for tab in getattr(self, "_tabs", []):
+            if tab.page:
+                tab.page.close()
         if self.page:
             self.page.close()
             self.page = None
@@ -314,4 +380,5 @@ class Browser:
                 pass
         if getattr(self, "_log", None):
             self._log.close()
-        shutil.rmtree(self._profile, ignore_errors=True)
+        if self._profile:
+            shutil.rmtree(self._profile, ignore_errors=True)
