@@ -136,7 +136,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         taken = [e.strip().split(";")[0] for e in accept.split(",")]
         served, encoding = path, None
         for enc, ext in (("br", ".br"), ("gzip", ".gz")):
-            if enc in taken and os.path.isfile(path + ext):
+            # A copy older than its file is left alone: it may be an old build's.
+            if enc in taken and os.path.isfile(path + ext) and os.path.getmtime(path + ext) >= os.path.getmtime(path):
                 served, encoding = path + ext, enc
                 break
         st = os.stat(path)

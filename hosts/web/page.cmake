@@ -17,13 +17,18 @@ foreach(f ${COPY})
     list(APPEND copied ${name})
 endforeach()
 file(MAKE_DIRECTORY ${OUT}/scripts)
+# The driver scripts are cached too, so script mode plays offline after one visit.
+set(scripts "")
 foreach(s ${SCRIPTS})
     get_filename_component(name ${s} NAME)
     file(COPY_FILE ${s} ${OUT}/scripts/${name} ONLY_IF_DIFFERENT)
+    list(APPEND scripts scripts/${name})
 endforeach()
 
+# The packs are not listed: the page fetches them in order and keeps each in the packs' cache
+# as it lands (sw.js.in), so installing the worker fetches none of them again.
 set(cached ./ index.html mandapora.js mandapora.wasm packs.txt mandapora-decoder.js mandapora-decoder.wasm
-    ${statics} ${copied} ${EXTRA})
+    ${statics} ${copied} ${EXTRA} ${scripts})
 list(REMOVE_ITEM cached index.html)
 list(PREPEND cached index.html)
 list(REMOVE_DUPLICATES cached)

@@ -35,7 +35,7 @@ foreach(script ${_web_scripts})
 endforeach()
 
 foreach(name touch reload context-loss bands band-touch audio live-save storage-full two-tabs no-store
-             damaged-store crafted-links csp new-build first-visit pack-wait pack-drop)
+             damaged-store crafted-links csp new-build first-visit offline-replay pack-wait pack-drop)
     string(REPLACE "-" "_" id ${name})
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)

@@ -379,7 +379,7 @@ def test_offline_replay(args):
         with open(os.path.join(args.root, "packs.txt")) as f:
             packs = sum(1 for line in f if line.startswith("pack "))
         b.wait_for("navigator.serviceWorker.controller !== null", 60, "the service worker to take the page")
-        b.wait_for("caches.open('mandapora-packs').then((c) => c.keys()).then((k) => k.length === %d)" % packs,
+        b.wait_for("caches.open('mandapora.packs').then((c) => c.keys()).then((k) => k.length === %d)" % packs,
                    120, "every pack in the packs' cache")
         before = len(s.server.link.log)
         s.server.link.set_offline(True)
@@ -1004,7 +1004,10 @@ def make_build(root, into, marker):
     icons = ";".join(n for n in sorted(os.listdir(root)) if n.startswith("mandapora-icon-"))
     done = subprocess.run(["cmake", "-DPAGE_SRC=" + source, "-DOUT=" + into, "-DSCRIPTS=",
                            "-DCOPY=" + os.path.join(SOURCE_DIR, "engine", "render", "web", "decoder-worker.js"),
-                           "-DEXTRA=" + icons, "-P", os.path.join(SOURCE_DIR, "hosts", "web", "page.cmake")],
+                           "-DEXTRA=" + icons,
+                           # Its precompressed copies made again where the file changed.
+                           "-DGZIP=" + (shutil.which("gzip") or ""), "-DBROTLI=" + (shutil.which("brotli") or ""),
+                           "-P", os.path.join(SOURCE_DIR, "hosts", "web", "page.cmake")],
                           capture_output=True, text=True)
     require(done.returncode == 0, "page.cmake failed: %s" % done.stderr)
     shutil.rmtree(source)

@@ -16,7 +16,7 @@
     // Each pack kept for the next visit and offline play as it arrives (the service worker
     // serves them from here; named after their content, they are never stale): the page has the
     // bytes, so nothing is fetched twice, whether the worker runs yet or not.
-    const PACK_CACHE = 'mandapora-packs';
+    const PACK_CACHE = 'mandapora.packs';
     const keep = (url, bytes) => {
       if (!self.caches || location.protocol === 'file:') return;
       const key = new URL(url, location.href).pathname;
