@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/game_state.h"
+#include "app/pack_gate.h"
 #include "app/scene_pictures.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
@@ -69,6 +70,7 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::audio().playMusic("music 3.mp3", true);
     // From the splash on, each scene's successors are decoded in the background.
     installPicturePrefetch();
+    installPackGate();
     auto first = eng::SceneRegistry::create(kFirstScene);
     if (!first) {
         eng::log("GameApp: the first scene %s is not in this build", kFirstScene);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "app/pack_gate.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
@@ -34,7 +35,7 @@ void TapButton() { playSound("TapButton.mp3"); }
 
 bool canChangeScene() {
     auto& stage = eng::Stage::shared();
-    return !stage.isTransitioning() && !stage.hasPendingChange();
+    return !stage.isTransitioning() && !stage.hasPendingChange() && !sceneChangeWaiting();
 }
 
 std::string numbered(const char* format, int number) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/helpers.h"
+#include "engine/base/packs.h"
 #include "engine/base/registry.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
@@ -45,7 +46,9 @@ void installPicturePrefetch() {
         // Its own pictures stay wanted too: popups and animations show some of them later.
         const std::string cls = scene.children().front()->className();
         Names wanted = scenePictures(cls);
-        for (const auto& next : scenesAfter(cls)) add(wanted, scenePictures(next));
+        // A scene whose pack is still coming has none of its files to decode yet.
+        for (const auto& next : scenesAfter(cls))
+            if (eng::Packs::shared().sceneReady(next)) add(wanted, scenePictures(next));
         eng::TextureCache::shared().prefetch(wanted);
     });
 }

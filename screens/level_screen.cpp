@@ -7,6 +7,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/pack_gate.h"
 #include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/base/log.h"
@@ -117,7 +118,7 @@ bool LevelScreen::touchBegan(const eng::Touch& touch) {
             eng::scaleTo(0.2f, -1.0f, 1.0f),
             eng::scaleTo(0.2f, 1.0f, 1.0f),
             eng::callFunc([] {
-                if (canChangeScene()) eng::Stage::shared().replaceSceneFade(MainScreen::createScene(), 1.0f);
+                if (canChangeScene()) changeScene("MainScreen", 1.0f);
             }),
         }));
         // Declined: this listener wants nothing more of the touch.
@@ -157,10 +158,7 @@ void LevelScreen::touchEnded(const eng::Touch& touch) {
             setParticle(this, levelButtons[i]->position(), false);
             const std::string name = eng::SceneRegistry::sceneOfLevel(i);
             if (!canChangeScene()) continue;
-            if (auto scene = eng::SceneRegistry::create(name))
-                eng::Stage::shared().replaceSceneFade(scene, 0.5f);
-            else
-                eng::log("LevelScreen: level %d scene %s is not in this build", i, name.c_str());
+            if (!changeScene(name, 0.5f)) eng::log("LevelScreen: level %d scene %s is not in this build", i, name.c_str());
         }
     }
     eng::logDetail("pos[%d]=Vec2(%0.2f,%0.2f);", touchLogCounter++, touchPoint.x, touchPoint.y);
@@ -171,7 +169,7 @@ void LevelScreen::keyReleased(eng::KeyCode key) {
     // The wait on the layer lets the key act once.
     if (numberOfRunningActions() != 0) return;
     runAction(eng::delayTime(2.0f));
-    if (canChangeScene()) eng::Stage::shared().replaceSceneFade(MainScreen::createScene(), 0.5f);
+    if (canChangeScene()) changeScene("MainScreen", 0.5f);
     BridgeClass::ShowFullScreenAd();
     BridgeClass::RequestFullScreenAd();
 }

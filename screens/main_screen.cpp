@@ -8,6 +8,7 @@
 #include "app/exit_popup.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/pack_gate.h"
 #include "app/parent_gate.h"
 #include "app/picture_sent.h"
 #include "app/touch_target.h"
@@ -151,7 +152,7 @@ bool MainScreen::touchBegan(const eng::Touch& touch) {
             eng::scaleTo(0.2f, 1.05f),
             eng::scaleTo(0.2f, 1.0f),
             eng::callFunc([] {
-                if (canChangeScene()) eng::Stage::shared().replaceSceneFade(LevelScreen::createScene(), 1.0f);
+                if (canChangeScene()) changeScene("LevelScreen", 1.0f);
             }),
         }));
     } else if (hitsTarget(*moreAppsButton, touchPoint)) {

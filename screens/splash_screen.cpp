@@ -4,6 +4,7 @@
 
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/pack_gate.h"
 #include "engine/base/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/stage.h"
@@ -26,7 +27,7 @@ bool SplashScreen::init() {
     scheduleOnce(
         [] {
             finishWarmUp();
-            eng::Stage::shared().replaceScene(MainScreen::createScene());
+            changeScene("MainScreen", 0);
         },
         2.0f, "showMainScreen");
     return true;

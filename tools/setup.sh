@@ -35,15 +35,15 @@ TEST_PACKAGES=(
 DEB_PACKAGES=(dpkg-dev file)
 
 # The page: Debian's emscripten, acorn for its JS optimiser, stb_image for pictures, the JDK's
-# jni.h for the bridge's types.
-WEB_PACKAGES=(emscripten node-acorn libstb-dev python3-cairo openjdk-17-jdk-headless)
+# jni.h for the bridge's types, brotli for the precompressed copies.
+WEB_PACKAGES=(emscripten node-acorn libstb-dev python3-cairo openjdk-17-jdk-headless brotli)
 
 install_missing() { sh tools/install-missing.sh setup "$@"; }
 
 # The page goes into build/web/, with the native build's pictures and sounds; ninja rebuilds
 # only what changed.
 build_web() {
-    cmake --build build/default --target assets
+    cmake --build build/default --target assets scene_facts
     install_missing "${WEB_PACKAGES[@]}"
     NODE_PATH="$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")"
     export NODE_PATH
@@ -125,6 +125,7 @@ case "$COMMAND" in
     web)
         build_web
         echo "setup: the page is at http://127.0.0.1:8080/ (Ctrl-C stops it)"
-        exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
+        # Our own static server: the precompressed files by Accept-Encoding, the right types.
+        exec python3 tools/web_server.py --port 8080 build/web
         ;;
 esac

@@ -3,6 +3,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/pack_gate.h"
 #include "app/touch_target.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
@@ -27,12 +28,7 @@ eng::ActionRef pressThen(std::function<void()> then) {
 }
 
 void replaceWith(const std::string& name) {
-    auto scene = eng::SceneRegistry::create(name);
-    if (!scene) {
-        eng::log("ActivityFrame: scene %s is not available, staying here", name.c_str());
-        return;
-    }
-    eng::Stage::shared().replaceSceneFade(scene, kRouteFade);
+    if (!changeScene(name, kRouteFade)) eng::log("ActivityFrame: scene %s is not available, staying here", name.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/pack_gate.h"
 #include "engine/base/log.h"
 #include "engine/base/registry.h"
 #include "engine/scene/stage.h"
@@ -15,10 +16,7 @@ std::string backdropPicture(int number) {
 }
 
 void replaceWith(const char* sceneClass) {
-    if (auto scene = eng::SceneRegistry::create(sceneClass))
-        eng::Stage::shared().replaceSceneFade(scene, 1.0f);
-    else
-        eng::log("photo: scene %s is not available", sceneClass);
+    if (!changeScene(sceneClass, 1.0f)) eng::log("photo: scene %s is not available", sceneClass);
 }
 
 eng::Ref<eng::Canvas> designCanvas() {

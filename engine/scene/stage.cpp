@@ -177,6 +177,27 @@ void Stage::replaceScene(const Ref<Scene>& scene) {
     im.pending = scene;
 }
 
+bool Stage::swapPending() {
+    auto& im = *impl_;
+    if (!im.pending) return false;
+    Ref<Scene> old = std::move(im.scene);
+    im.scene = std::move(im.pending);
+    im.pending.reset();
+    if (old && old.get() != im.scene.get()) old->onExit();
+    if (!im.scene->internals().entered) {
+        im.entered(*im.scene);
+        im.scene->onEnter();
+    }
+    return old != nullptr;
+}
+
+void Stage::applyPendingChange() {
+    auto& im = *impl_;
+    const bool left = swapPending();
+    im.release();
+    if (left) TextureCache::shared().releaseUnused();
+}
+
 void Stage::replaceSceneFade(const Ref<Scene>& scene, float seconds) {
     auto& im = *impl_;
     if (!scene) {
@@ -271,6 +292,11 @@ void Stage::draw() {
 }
 
 void Stage::step(float dt) {
+    stepping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stepping_};
     // An ended game runs nothing more, also where its host cannot stop at once (a page).
     if (ended_) return;
     auto& im = *impl_;
@@ -356,19 +382,7 @@ void Stage::step(float dt) {
     }
 
     // Scene changes.
-    bool left = false;
-    if (im.pending) {
-        Ref<Scene> old = std::move(im.scene);
-        im.scene = std::move(im.pending);
-        im.pending.reset();
-        if (old && old.get() != im.scene.get()) old->onExit();
-        if (!im.scene->internals().entered) {
-            im.entered(*im.scene);
-            im.scene->onEnter();
-        }
-        left = old != nullptr;
-        old.reset();
-    }
+    bool left = swapPending();
     if (im.fading && !paused_) {
         if (im.fadeStamp != frames_) im.fadeElapsed += dt;
         const float half = im.fadeDuration / 2;

@@ -65,6 +65,9 @@ public:
     void uploadAhead(const std::shared_ptr<const Texture>& texture);
     bool isTransitioning() const;
     bool hasPendingChange() const;
+    // Between frames: a pending change now, as the end of the frame that asked for it would have
+    // (a change that waited past that frame for its pictures).
+    void applyPendingChange();
 
     // --- loop ---
     void pause();
@@ -79,6 +82,8 @@ public:
     // restored). Nothing while paused.
     void draw();
     double time() const { return time_; }
+    // Whether a frame is being stepped now (false between frames).
+    bool isStepping() const { return stepping_; }
     uint64_t frameCount() const { return frames_; }
 
     // Pictures decoded ahead become textures at most this many a frame, and are uploaded in
@@ -114,13 +119,14 @@ public:
 
 private:
     Stage();
+    bool swapPending();
     // The view and the design size go to the input too, which converts touches through them.
     void viewChanged();
     std::unique_ptr<View> view_;
     Size designSize_{768, 1024};
     bool displayStats_ = false, projection2D_ = true;
     double animationInterval_ = 1.0 / 60;
-    bool paused_ = false, ended_ = false;
+    bool paused_ = false, ended_ = false, stepping_ = false;
     double time_ = 0;
     uint64_t frames_ = 0;
     Renderer* renderer_ = nullptr;

@@ -8,8 +8,10 @@
 #include <sstream>
 #include <vector>
 
+#include "app/pack_gate.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/packs.h"
 #include "engine/base/random.h"
 #include "engine/base/registry.h"
 #include "engine/input/input.h"
@@ -300,7 +302,20 @@ ScriptDriver::Progress ScriptDriver::advance(size_t index, const std::function<b
     }
 }
 
-void ScriptDriver::frame() { frametimes::step(kFrame); }
+void ScriptDriver::frame() {
+    if (owed_ > 0 || (hold_ && hold_())) {
+        ++owed_;
+        return;
+    }
+    frametimes::step(kFrame);
+}
+
+void ScriptDriver::stepOwedFrames() {
+    while (owed_ > 0 && !(hold_ && hold_())) {
+        --owed_;
+        frametimes::step(kFrame);
+    }
+}
 
 // phase: 0 down, 1 move, 2 up. One frame each.
 void ScriptDriver::touch(int phase, Vec2 p) {
@@ -384,6 +399,22 @@ ScriptDriver::Steps ScriptDriver::start(const Command& c) {
         }
         pts.push_back(at.back());
         return strokes(std::move(pts));
+    }
+    if (c.op == "go" && eng::SceneRegistry::has(c.name) && !eng::Packs::shared().sceneReady(c.name)) {
+        // The page still fetching its pack: the change waits for it (the page steps no frame
+        // meanwhile, frames owed) and lands as it would have; the scene is built once it is in.
+        int waited = 0;
+        return [this, name = c.name, waited](std::string&) mutable {
+            auto& stage = Stage::shared();
+            if (waited < 6000 && (stage.isTransitioning() || stage.hasPendingChange())) {
+                frame();
+                ++waited;
+                return Unit::More;
+            }
+            changeScene(name, 0);
+            frame();
+            return Unit::Done;
+        };
     }
     if (c.op == "go") {
         auto scene = eng::SceneRegistry::create(c.name);

@@ -37,6 +37,12 @@ public:
     // over the saved data); unset, anywhere.
     void confineShots(std::string folder) { shotFolder_ = std::move(folder); }
     const std::string& message() const { return message_; }
+    // While hold() is true the frames the commands ask for are owed instead of stepped (the page
+    // waiting for a scene's pack, which it cannot wait for inside a command); the host steps
+    // them once it is false, before the next command. No hold: every frame steps at once.
+    void setFrameHold(std::function<bool()> hold) { hold_ = std::move(hold); }
+    long owedFrames() const { return owed_; }
+    void stepOwedFrames();
     // Where dump and state print (stdout by default) and where failures go (stderr).
     void setOutput(std::ostream* out, std::ostream* err);
 
@@ -76,4 +82,6 @@ private:
     std::string shotFolder_;
     size_t activeIndex_ = SIZE_MAX;  // the command under way in advance(), and its steps
     Steps active_;
+    std::function<bool()> hold_;
+    long owed_ = 0;
 };

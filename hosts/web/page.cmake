@@ -1,5 +1,6 @@
 # Copies the page's static files into OUT and writes the service worker, whose cache name is a
-# hash of everything it caches: a new build is a new cache, and the old one is dropped.
+# hash of everything it caches: a new build is a new cache, and the old one is dropped; and writes
+# the precompressed copies.
 #   cmake -DPAGE_SRC=DIR -DOUT=DIR -DSCRIPTS="a.txt;b.txt" -DCOPY="x.js;..." -DEXTRA="made.png;..."
 #         -P page.cmake
 # (COPY: files from elsewhere in the tree served beside the page; EXTRA: files already made in
@@ -16,13 +17,18 @@ foreach(f ${COPY})
     list(APPEND copied ${name})
 endforeach()
 file(MAKE_DIRECTORY ${OUT}/scripts)
+# The driver scripts are cached too, so script mode plays offline after one visit.
+set(scripts "")
 foreach(s ${SCRIPTS})
     get_filename_component(name ${s} NAME)
     file(COPY_FILE ${s} ${OUT}/scripts/${name} ONLY_IF_DIFFERENT)
+    list(APPEND scripts scripts/${name})
 endforeach()
 
-set(cached ./ index.html mandapora.js mandapora.wasm mandapora.data mandapora-decoder.js mandapora-decoder.wasm
-    ${statics} ${copied} ${EXTRA})
+# The packs are not listed: the page fetches them in order and keeps each in the packs' cache
+# as it lands (sw.js.in), so installing the worker fetches none of them again.
+set(cached ./ index.html mandapora.js mandapora.wasm packs.txt mandapora-decoder.js mandapora-decoder.wasm
+    ${statics} ${copied} ${EXTRA} ${scripts})
 list(REMOVE_ITEM cached index.html)
 list(PREPEND cached index.html)
 list(REMOVE_DUPLICATES cached)
@@ -46,3 +52,39 @@ file(WRITE ${OUT}/sw.js.new "${sw}")
 file(COPY_FILE ${OUT}/sw.js.new ${OUT}/sw.js ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/sw.js.new)
 file(TOUCH ${OUT}/page.stamp)
+
+# FILE.gz and FILE.br beside each file that shrinks by a tenth or more (the wasm, the JS, the
+# page; not the packs' PNGs and MP3s), for a static host that serves precompressed files
+# (tools/web_server.py, nginx's gzip_static and brotli_static). Made again only when older than
+# the file; a copy that no longer pays is removed.
+if(GZIP AND BROTLI)
+    file(GLOB served LIST_DIRECTORIES false ${OUT}/* ${OUT}/packs/*)
+    list(FILTER served EXCLUDE REGEX "\\.(gz|br|stamp|new)$")
+    foreach(f ${served})
+        file(SIZE ${f} size)
+        foreach(kind gz br)
+            if(NOT EXISTS ${f}.${kind} OR ${f} IS_NEWER_THAN ${f}.${kind})
+                if(kind STREQUAL gz)
+                    execute_process(COMMAND ${GZIP} -9 -n -c ${f} OUTPUT_FILE ${f}.${kind}.new COMMAND_ERROR_IS_FATAL ANY)
+                else()
+                    execute_process(COMMAND ${BROTLI} -q 11 -c ${f} OUTPUT_FILE ${f}.${kind}.new COMMAND_ERROR_IS_FATAL ANY)
+                endif()
+                file(SIZE ${f}.${kind}.new small)
+                math(EXPR limit "${size} * 9 / 10")
+                if(small LESS_EQUAL limit)
+                    file(RENAME ${f}.${kind}.new ${f}.${kind})
+                else()
+                    file(REMOVE ${f}.${kind}.new ${f}.${kind})
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    # Copies of files no longer there.
+    file(GLOB copies ${OUT}/*.gz ${OUT}/*.br ${OUT}/packs/*.gz ${OUT}/packs/*.br)
+    foreach(c ${copies})
+        string(REGEX REPLACE "\\.(gz|br)$" "" original ${c})
+        if(NOT EXISTS ${original})
+            file(REMOVE ${c})
+        endif()
+    endforeach()
+endif()

@@ -91,11 +91,25 @@ target_link_options(mandapora PRIVATE
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
     # The host's own calls to the page; the engine brings its backends' libraries.
     --js-library ${MP_WEB_DIR}/page_library.js
-    --preload-file ${MP_ASSET_DIR}@/assets
-    # SHELL: keeps the two --exclude-file from being folded into one.
-    "SHELL:--exclude-file */.assetgen.stamp" "SHELL:--exclude-file */mandapora-icon-*" "SHELL:--exclude-file */mandapora.svg")
+    # The first pack and the manifest fetched while the wasm loads, in before main.
+    --pre-js ${MP_WEB_DIR}/page/loader.js)
 set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS
-    ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_ASSET_FILES})
+    ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_WEB_DIR}/page/loader.js)
+
+# The assets as packs, in the order a child meets them (tools/packs/packs.py), from what each
+# scene states (the native build's scene_facts.txt) and what its sources name.
+set(MP_SCENE_FACTS ${CMAKE_SOURCE_DIR}/build/default/scene_facts.txt CACHE FILEPATH
+    "What each scene states (the native build's scene_facts target writes it)")
+file(GLOB_RECURSE MP_GAME_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/app/*.[ch]* ${CMAKE_SOURCE_DIR}/screens/*.[ch]* ${CMAKE_SOURCE_DIR}/activities/*.[ch]*)
+find_program(MP_PYTHON3 python3 REQUIRED)
+add_custom_command(
+    OUTPUT ${MP_WEB_OUT}/packs.txt
+    COMMAND ${MP_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/packs/packs.py --facts ${MP_SCENE_FACTS}
+            --assets ${MP_ASSET_DIR} --source ${CMAKE_SOURCE_DIR} --out ${MP_WEB_OUT}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/packs/packs.py ${MP_SCENE_FACTS} ${MP_ASSET_FILES} ${MP_GAME_SOURCES}
+    COMMENT "The asset packs"
+    VERBATIM)
 
 # The picture decoder's worker: the game's PNG decoder as a module of its own, and the script
 # the page starts it with (beside the engine's side of it).
@@ -125,6 +139,10 @@ foreach(icon ${MP_WEB_ICONS})
         VERBATIM)
 endforeach()
 
+# Precompressed copies (page.cmake): Debian's gzip and brotli.
+find_program(MP_GZIP gzip REQUIRED)
+find_program(MP_BROTLI brotli REQUIRED)
+
 # The static files beside it; the service worker's cache is named after what it caches.
 file(GLOB MP_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.txt)
 file(GLOB MP_WEB_STATIC CONFIGURE_DEPENDS ${MP_WEB_DIR}/page/*)
@@ -132,9 +150,10 @@ add_custom_command(
     OUTPUT ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp
     COMMAND ${CMAKE_COMMAND} -DPAGE_SRC=${MP_WEB_DIR}/page -DOUT=${MP_WEB_OUT}
             "-DSCRIPTS=${MP_SCRIPTS}" "-DCOPY=${MP_WEB_WORKER_SCRIPT}" "-DEXTRA=${MP_WEB_ICONS}"
+            -DGZIP=${MP_GZIP} -DBROTLI=${MP_BROTLI}
             -P ${MP_WEB_DIR}/page.cmake
     DEPENDS mandapora mandapora-decoder ${MP_WEB_STATIC} ${MP_WEB_WORKER_SCRIPT} ${MP_SCRIPTS}
-            ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES}
+            ${MP_WEB_DIR}/page.cmake ${MP_WEB_ICON_FILES} ${MP_WEB_OUT}/packs.txt
     COMMENT "The page's static files and service worker"
     VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${MP_WEB_OUT}/sw.js ${MP_WEB_OUT}/page.stamp)

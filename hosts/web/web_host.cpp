@@ -24,11 +24,13 @@
 
 #include "app/exit_popup.h"
 #include "app/launch.h"
+#include "app/pack_gate.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
 #include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/web/web_packs.h"
 #include "engine/base/web/web_storage.h"
 #include "engine/input/input.h"
 #include "engine/jni/web/web_activity.h"
@@ -268,12 +270,21 @@ void runScriptSlice() {
     const double start = emscripten_get_now();
     bool failed = false;
     bool ended = false;
-    // Between any two frames of a command, so even `wait 1000000` gives the browser its turn.
+    // Between any two frames of a command, so even `wait 1000000` gives the browser its turn; and
+    // a change waiting for its pack holds the script until it opens (the frames a one-step
+    // command asked for meanwhile are owed, then stepped).
+    auto busy = [] { return sceneChangeWaiting() || page.driver->owedFrames() > 0; };
     auto more = [start] {
-        return emscripten_get_now() - start < kSliceMs && !Stage::shared().hasEnded() && framesMayRun();
+        return emscripten_get_now() - start < kSliceMs && !Stage::shared().hasEnded() && !sceneChangeWaiting() &&
+               framesMayRun();
     };
-    while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs &&
+    while ((page.nextCommand < page.driver->commandCount() || busy()) && emscripten_get_now() - start < kSliceMs &&
            framesMayRun()) {
+        if (sceneChangeWaiting()) break;
+        if (page.driver->owedFrames() > 0) {
+            page.driver->stepOwedFrames();
+            continue;
+        }
         const auto progress = page.driver->advance(page.nextCommand, more);
         if (progress == ScriptDriver::Progress::Failed) {
             failed = true;
@@ -290,7 +301,7 @@ void runScriptSlice() {
         page.holding = true;
         return;
     }
-    if (failed || page.nextCommand >= page.driver->commandCount()) finishScript(!failed);
+    if (failed || (page.nextCommand >= page.driver->commandCount() && !busy())) finishScript(!failed);
 }
 
 EM_BOOL onFrame(double time, void*) {
@@ -475,6 +486,7 @@ int main() {
 
     if (page.scripted) {
         page.driver = std::make_unique<ScriptDriver>(scriptName);
+        page.driver->setFrameHold(sceneChangeWaiting);
         // The page's scratch folder, never the saved data.
         page.driver->confineShots("/tmp/");
         if (!page.driver->load(kScriptCopy)) {
@@ -508,6 +520,7 @@ int main() {
     }
     eng::jni::installWebActivity(kActivitySettings, page.scripted, [] { return page.scripted; });
     eng::installWebStorage();
+    eng::installWebPacks();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 
     if (!launch()) {

@@ -308,3 +308,26 @@ TEST_F(DriverTest, ConfinedShotsRefuseEveryPathOutsideTheirFolder) {
         EXPECT_NE(d.message().find("shots go only into /tmp/"), std::string::npos) << path << ": " << d.message();
     }
 }
+
+TEST_F(DriverTest, HeldFramesAreOwedAndSteppedInOrderOnceTheHoldEnds) {
+    // The page waiting for a scene's pack: the commands' frames wait with it.
+    ScriptDriver d("probe.txt");
+    d.setOutput(&out, &err);
+    ASSERT_TRUE(d.parse("go driver_probe\nwait 0.5\ntapnode button\nwait 0.25\n"));
+    bool held = false;
+    d.setFrameHold([&] { return held; });
+    ASSERT_TRUE(d.runCommand(0));
+    const uint64_t start = Stage::shared().frameCount();
+    held = true;
+    for (size_t i = 1; i < d.commandCount(); ++i) ASSERT_TRUE(d.runCommand(i));
+    EXPECT_EQ(Stage::shared().frameCount(), start);
+    EXPECT_EQ(d.owedFrames(), 30 + 2 + 15);
+    EXPECT_EQ(probeTaps, 0);
+    d.stepOwedFrames();  // still held: nothing
+    EXPECT_EQ(Stage::shared().frameCount(), start);
+    held = false;
+    d.stepOwedFrames();
+    EXPECT_EQ(d.owedFrames(), 0);
+    EXPECT_EQ(Stage::shared().frameCount(), start + 47);
+    EXPECT_EQ(probeTaps, 1);
+}

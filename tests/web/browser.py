@@ -9,15 +9,13 @@ a failing one or an interrupted one included.
 
 import base64
 import ctypes
-import functools
-import http.server
 import io
 import json
 import os
 import queue
 import shutil
 import signal
-import socketserver
+import sys
 import subprocess
 import tempfile
 import threading
@@ -27,6 +25,9 @@ import urllib.request
 import websocket  # Debian's python3-websocket
 from PIL import Image  # Debian's python3-pil
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import web_server  # noqa: E402  (the project's own static server)
+
 
 class WebTestError(Exception):
     """A test failure or a page that did not answer: the message says which."""
@@ -34,80 +35,21 @@ class WebTestError(Exception):
 
 # ----------------------------------------------------------------------------- static server
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".js": "text/javascript",
-        ".mjs": "text/javascript",
-        ".json": "application/json",
-        ".webmanifest": "application/manifest+json",
-        ".txt": "text/plain",
-    }
+class StaticServer(web_server.Server):
+    """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1, as
+    tools/setup.sh web does (the precompressed copies by Accept-Encoding), with `headers` on every
+    answer (by default `Cache-Control: no-store`: every test starts cold); over an emulated link
+    when rate (bytes a second, shared by every connection) and rtt_ms are given. `serve(root)`
+    puts another folder at the root from the next request on, as a deployment of a new build
+    does; link.set_offline(True) drops the network."""
 
-    def __init__(self, *args, mounts, headers, **kwargs):
-        self._mounts = mounts
-        self._headers = headers
-        super().__init__(*args, directory=mounts[""], **kwargs)
-
-    def translate_path(self, path):
-        # Extra folders (the tests' own scripts) are served under a prefix of their own.
-        clean = path.split("?", 1)[0].split("#", 1)[0]
-        for prefix, folder in self._mounts.items():
-            if prefix and clean.startswith("/" + prefix + "/"):
-                rest = clean[len(prefix) + 2:]
-                return os.path.join(folder, *[p for p in rest.split("/") if p not in ("", ".", "..")])
-        self.directory = self._mounts[""]
-        return super().translate_path(path)
-
-    def end_headers(self):
-        # By default every test starts from a cold cache; a test may ask for other headers.
-        for name, value in self._headers.items():
-            self.send_header(name, value)
-        super().end_headers()
-
-    def log_message(self, fmt, *args):
-        pass
-
-
-class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = False
-
-
-class StaticServer:
-    """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1, with `headers`
-    on every answer (by default `Cache-Control: no-store`). `serve(root)` puts another folder
-    at the root from the next request on, as a deployment of a new build does."""
-
-    def __init__(self, root, mounts=None, headers=None):
-        self._mounts = {"": root}
-        self._mounts.update(mounts or {})
-        self.headers = {"Cache-Control": "no-store"} if headers is None else dict(headers)
-        handler = functools.partial(_QuietHandler, mounts=self._mounts, headers=self.headers)
-        self._server = _ThreadingServer(("127.0.0.1", 0), handler)
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-        self._thread.start()
-
-    def url(self, path=""):
-        return "http://127.0.0.1:%d/%s" % (self.port, path)
+    def __init__(self, root, mounts=None, headers=None, rate=0, rtt_ms=0):
+        super().__init__(root, 0, rate, rtt_ms, mounts=mounts,
+                         headers={"Cache-Control": "no-store"} if headers is None else dict(headers))
 
     def add_mount(self, prefix, folder):
         """Serves folder under /prefix/ from now on."""
-        self._mounts[prefix] = folder
-
-    def origin(self):
-        return "http://127.0.0.1:%d" % self.port
-
-    def serve(self, root):
-        self._mounts[""] = root
-
-    def close(self):
-        if self._server:
-            self._server.shutdown()
-            self._server.server_close()
-            self._server = None
+        self._site["mounts"][prefix] = folder
 
 
 # ----------------------------------------------------------------------------- DevTools

@@ -20,19 +20,23 @@ endif()
 # limits come first, so a hung page fails with its message rather than CTest's kill.
 set(_web_props LABELS web PROCESSORS 2)
 
-# Every driver script, as the native script tests run them, here in script mode.
+# Every driver script, as the native script tests run them, here in script mode, the packs
+# fetched on demand over an emulated link: faster than a phone's (2 MB/s, 40 ms; the whole page
+# in about 9 s) so the suite stays short, slow enough that every script outruns the packs.
+set(_web_script_rate 2000000)
+set(_web_script_rtt 40)
 file(GLOB _web_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.txt)
 foreach(script ${_web_scripts})
     get_filename_component(stem ${script} NAME_WE)
     add_test(NAME web_script_${stem}
         COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --timeout 900
-                script scripts/${stem}.txt)
+                --rate ${_web_script_rate} --rtt ${_web_script_rtt} script scripts/${stem}.txt)
     set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
 endforeach()
 
 foreach(name repeat touch round fingers exit gate reload context-loss bands band-touch audio live-save
              storage-full two-tabs no-store damaged-store crafted-links csp new-build turn-phone first-tap
-             saved-sign)
+             saved-sign first-visit offline-replay pack-wait pack-drop)
     string(REPLACE "-" "_" id ${name})
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)

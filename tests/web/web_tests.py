@@ -75,14 +75,14 @@ class Session:
     """The page's server, the tests' scripts among the page's own under scripts/webtest/ (script
     mode runs nothing else), and one browser."""
 
-    def __init__(self, root, size=PHONE, headers=None, scale=1, mobile=False):
+    def __init__(self, root, size=PHONE, headers=None, scale=1, mobile=False, rate=0, rtt_ms=0):
         index = os.path.join(root, "index.html")
         if not os.path.isfile(index):
             raise WebTestError("%s not found: build the page first (bash tools/setup.sh web-build)" % index)
         self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
         for name in os.listdir(os.path.join(HERE, "scripts")):
             shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
-        self.server = StaticServer(root, {WEBTEST: self._scripts}, headers)
+        self.server = StaticServer(root, {WEBTEST: self._scripts}, headers, rate, rtt_ms)
         try:
             self.browser = Browser(*size, scale=scale, mobile=mobile)
         except BaseException:
@@ -279,8 +279,8 @@ def save(picture, name):
 # ----------------------------------------------------------------------------- tests
 
 def test_script(args):
-    """A driver script of tests/scripts passes in script mode."""
-    with Session(args.root) as s:
+    """A driver script of tests/scripts passes in script mode, the packs fetched as it goes."""
+    with Session(args.root, rate=args.rate, rtt_ms=args.rtt) as s:
         run_script(s.browser, s.url(script=args.script), args.timeout)
 
 
@@ -320,6 +320,34 @@ def test_repeat(args):
         require(a == b, "frame %s differs between the runs: draw calls, texture bytes, scene %s against %s"
                 % (a[0], a[1:], b[1:]))
     require(len(first) == len(second), "the runs stepped %d and %d frames" % (len(first), len(second)))
+
+
+def to_level_map(s):
+    """Live: the page loaded, the title's play button tapped, the level map open."""
+    b = s.browser
+    b.navigate(s.url())
+    wait_started(b)
+    wait_scene(b, "MainScreen", 30)
+    wait_check(b, "expect touchable")
+    tap(b, PLAY_BUTTON)
+    wait_scene(b, "LevelScreen", 30)
+    return b
+
+
+def choose_beard(b):
+    """The salon opening: beard 3 chosen and confirmed; the salon once it holds still."""
+    wait_scene(b, "BoyBeardSalon", 20)
+    # The choice popup: up, faded in and taking touches.
+    wait_check(b, "expect node popupPanel opacity = 255")
+    wait_check(b, "expect touchable")
+    tap(b, BEARD_3_CHOICE)
+    # A beard chosen: the confirm button pulses at full size.
+    wait_check(b, "expect node confirmButton scaleX > 0.85")
+    tap(b, CONFIRM_BUTTON)
+    # The popup closes and the tool panel rises with the scissors.
+    wait_check(b, "expect nonode popupPanel")
+    wait_check(b, "expect node toolPanel actions = 0")
+    return wait_still(b, 20, "the salon with the scissors on the panel")
 
 
 def test_touch(args):
@@ -403,6 +431,128 @@ def test_touch(args):
         require(cut.changed_pixels >= 200,
                 "only %d pixels changed where the scissors went: no hair fell" % cut.changed_pixels)
         require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
+
+
+def open_level_one_held(s):
+    """Live: the title, the level map, level 1 tapped while the salon's pack is held half way."""
+    s.server.link.hold("/packs/BoyBeardSalon.")
+    b = to_level_map(s)
+    time.sleep(1.5)
+    tap(b, LEVEL_1_BUTTON)
+    time.sleep(2.0)
+    require(b.evaluate("mandaporaTest.runningScene()") == "LevelScreen",
+            "level 1 opened before its pack came")
+    return b
+
+
+def colour_share(picture, box, test):
+    """The share of the box's pixels for which test(r, g, b) holds."""
+    px = list(picture.convert("RGB").crop(box).getdata())
+    return sum(1 for p in px if test(*p)) / max(1, len(px))
+
+
+def is_gold(r, g, b):
+    return r > 200 and 140 < g < 200 and b < 90
+
+
+def is_red(r, g, b):
+    return r > 180 and g < 80 and b < 100
+
+
+def test_first_visit(args):
+    """Over a slow link the loading screen shows before the wasm has come, then the title."""
+    with Session(args.root, rate=200_000, rtt_ms=150) as s:
+        b = s.browser
+        b.page.send("Page.navigate", {"url": s.url()})
+        shown = b.wait_for("window.mandaporaTest && mandaporaTest.loadingShownMs", 30,
+                           "the loading screen's picture")
+        arrived = [p for (p, n, *_r) in s.server.link.log if n > 0]
+        frames = b.evaluate("mandaporaTest.frames")
+        shot = b.screenshot()
+        save(shot, "first_visit_loading.png")
+        log("the loading screen at %.2f s; arrived by then: %s" % (shown / 1000, " ".join(arrived)))
+        require("/mandapora.wasm" not in arrived, "the wasm came before the loading screen showed")
+        require(frames == 0, "the engine drew before the loading screen showed")
+        require(luminance_spread(shot) > 20, "the loading screen shows no picture")
+        # The engine's splash takes over without a jump: the same picture in the same place
+        # (the bar, near the bottom, left out).
+        b.wait_for("mandaporaTest.frames > 0", 60, "the engine's first frame")
+        splash = b.screenshot()
+        if b.evaluate("mandaporaTest.runningScene()") == "SplashScreen":
+            save(splash, "first_visit_splash.png")
+            keep = (0, 0, shot.size[0], int(shot.size[1] * 0.85))
+            same = compare(shot.crop(keep), splash.crop(keep))
+            log("the loading screen against the engine's splash: %s" % same)
+            require(same.close(args.tolerance * 2), "the splash jumped from the loading screen (%s)" % same)
+        wait_scene(b, "MainScreen", 60)
+        title = b.evaluate("performance.now()") / 1000
+        log("the title by %.2f s" % title)
+
+
+def test_offline_replay(args):
+    """After one visit (every pack in), offline: the whole playthrough plays, nothing fetched."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, "MainScreen", 60)
+        with open(os.path.join(args.root, "packs.txt")) as f:
+            packs = sum(1 for line in f if line.startswith("pack "))
+        b.wait_for("navigator.serviceWorker.controller !== null", 60, "the service worker to take the page")
+        b.wait_for("caches.open('mandapora.packs').then((c) => c.keys()).then((k) => k.length === %d)" % packs,
+                   120, "every pack in the packs' cache")
+        before = len(s.server.link.log)
+        s.server.link.set_offline(True)
+        run_script(b, s.url(script="scripts/chain_full_playthrough.txt"), args.timeout)
+        asked = [p for (p, *_r) in s.server.link.log[before:]]
+        log("asked of the network while offline: %s" % (" ".join(asked) or "nothing"))
+        require(not any("/packs/" in p for p in asked), "a pack was fetched again: %s" % asked)
+
+
+def test_pack_wait(args):
+    """A level opened before its pack came waits behind the cover, the dots turning, then plays."""
+    with Session(args.root) as s:
+        b = open_level_one_held(s)
+        centre = page_box(b, (284, 612), (484, 412))
+        first = b.screenshot()
+        time.sleep(0.3)
+        second = b.screenshot()
+        save(first, "pack_wait_dots.png")
+        whole = (0, 0) + first.size
+        dark = colour_share(first, whole, lambda r, g, b_: r + g + b_ < 30)
+        log("dark share %.3f, gold in the centre %.3f" % (dark, colour_share(first, centre, is_gold)))
+        require(dark > 0.9, "the map was not under the cover while level 1 waited (%.2f dark)" % dark)
+        require(colour_share(first, centre, is_gold) > 0.01, "no dots on the cover")
+        turned = compare(first.crop(centre), second.crop(centre))
+        require(turned.changed_pixels > 50, "the dots did not turn (%s)" % turned)
+        s.server.link.release("/packs/BoyBeardSalon.")
+        salon = choose_beard(b)
+        save(salon, "pack_wait_salon.png")
+        require(colour_share(salon, (0, 0) + salon.size, lambda r, g, b_: r + g + b_ < 30) < 0.5,
+                "the salon is still dark")
+        require(b.evaluate("mandaporaTest.runningScene()") == "BoyBeardSalon", "the salon was left")
+
+
+def test_pack_drop(args):
+    """A link gone mid-pack shows the no-network picture and the retry button; back, it goes on."""
+    with Session(args.root) as s:
+        b = open_level_one_held(s)
+        s.server.link.set_offline(True)
+        top = page_box(b, (184, 812), (584, 532))
+        deadline = time.monotonic() + 15
+        while True:
+            shot = b.screenshot()
+            if colour_share(shot, top, is_red) > 0.01:
+                break
+            require(time.monotonic() < deadline, "no sign of the lost network within 15 s")
+            time.sleep(0.3)
+        save(shot, "pack_drop_offline.png")
+        button = page_box(b, (294, 462), (474, 282))
+        require(colour_share(shot, button, is_gold) > 0.2, "no retry button under the picture")
+        s.server.link.set_offline(False)
+        s.server.link.release("/packs/BoyBeardSalon.")
+        tap(b, (384, 372))
+        wait_scene(b, "BoyBeardSalon", 20)
 
 
 def page_box(b, top_left, bottom_right):
@@ -878,8 +1028,7 @@ def open_title(b, url):
     b.navigate(url)
     wait_started(b)
     wait_scene(b, "MainScreen", 30)
-    # The title takes touches two seconds after it is built.
-    time.sleep(3)
+    wait_check(b, "expect touchable")
 
 
 def test_fingers(args):
@@ -1250,7 +1399,10 @@ def make_build(root, into, marker):
     icons = ";".join(n for n in sorted(os.listdir(root)) if n.startswith("mandapora-icon-"))
     done = subprocess.run(["cmake", "-DPAGE_SRC=" + source, "-DOUT=" + into, "-DSCRIPTS=",
                            "-DCOPY=" + os.path.join(SOURCE_DIR, "engine", "render", "web", "decoder-worker.js"),
-                           "-DEXTRA=" + icons, "-P", os.path.join(SOURCE_DIR, "hosts", "web", "page.cmake")],
+                           "-DEXTRA=" + icons,
+                           # Its precompressed copies made again where the file changed.
+                           "-DGZIP=" + (shutil.which("gzip") or ""), "-DBROTLI=" + (shutil.which("brotli") or ""),
+                           "-P", os.path.join(SOURCE_DIR, "hosts", "web", "page.cmake")],
                           capture_output=True, text=True)
     require(done.returncode == 0, "page.cmake failed: %s" % done.stderr)
     shutil.rmtree(source)
@@ -1507,6 +1659,10 @@ TESTS = {
     "turn-phone": test_turn_phone,
     "first-tap": test_first_tap,
     "saved-sign": test_saved_sign,
+    "first-visit": test_first_visit,
+    "offline-replay": test_offline_replay,
+    "pack-wait": test_pack_wait,
+    "pack-drop": test_pack_drop,
 }
 
 
@@ -1526,6 +1682,9 @@ def main():
                         help="touch, back-key, background: as a 390 x 844 phone of this device-pixel ratio")
     parser.add_argument("--minutes", type=float, default=3,
                         help="for 'soak': how long the page plays")
+    parser.add_argument("--rate", type=int, default=0,
+                        help="the emulated link's bytes a second, shared by every connection (0: no limit)")
+    parser.add_argument("--rtt", type=float, default=0, help="the emulated link's round trip, ms")
     parser.add_argument("test", choices=["script"] + sorted(TESTS))
     parser.add_argument("script", nargs="?", help="for 'script': the script's path on the page")
     args = parser.parse_args()

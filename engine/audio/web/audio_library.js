@@ -64,6 +64,15 @@ mergeInto(LibraryManager.library, {
       if (running) return;
       left.forEach(function (s) { try { s.stop(); } catch (e) { /* never started */ } });
     },
+    missing: {},
+    retryMissing: function () {
+      Object.keys(MPAudio.missing).forEach(function (name) {
+        var m = MPAudio.missing[name];
+        if (!FS.analyzePath(m.path).exists) return;
+        delete MPAudio.missing[name];
+        m.cbs.forEach(function (cb) { MPAudio.withBuffer(m.path, name, cb); });
+      });
+    },
     started: function (name) {
       if (window.mandaporaTest) window.mandaporaTest.soundsStarted.push(name);
     },
@@ -72,6 +81,11 @@ mergeInto(LibraryManager.library, {
       if (MPAudio.buffers[name]) return cb(MPAudio.buffers[name]);
       if (MPAudio.broken[name]) return;
       if (MPAudio.waiting[name]) return MPAudio.waiting[name].push(cb);
+      // A file still coming in its pack (the music has one of its own): asked again as it lands.
+      if (!FS.analyzePath(path).exists) {
+        (MPAudio.missing[name] = MPAudio.missing[name] || {path: path, cbs: []}).cbs.push(cb);
+        return;
+      }
       var bytes;
       try {
         bytes = FS.readFile(path);

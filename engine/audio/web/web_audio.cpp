@@ -6,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/packs.h"
 
 extern "C" {
 int mp_audio_init();
@@ -30,7 +31,10 @@ public:
 
     void playMusic(const std::string& file, bool loop) override {
         std::string path;
-        if (!found(file, path)) {
+        // Music still coming in its pack starts as it lands (audio_library.js waits for it).
+        if (Packs::shared().coming(file)) {
+            path = Files::assetPath(file);
+        } else if (!found(file, path)) {
             mp_audio_stop_music();
             return;
         }
