@@ -49,7 +49,10 @@ void PictureWriter::save(Image image, std::string fullPath, std::function<void(b
         // No threads: the page's worker encodes it, and it is written when the bytes come back;
         // without the worker it is written now, on the engine thread. Either way its result
         // comes in a later frame.
-        if (pictureWorkerReady(PictureWork::Kind::Encode)) {
+        if (queue_.back().image.empty()) {
+            // Nothing to encode: it fails now, or after the saves still at the worker.
+            if (queue_.size() == 1) writeNext(lock);
+        } else if (pictureWorkerReady(PictureWork::Kind::Encode)) {
             // The job keeps its pixels: written in place after all if the worker stops.
             Job& job = queue_.back();
             PictureWork work = encodeWork(job.image, job.keep);
@@ -77,6 +80,11 @@ void PictureWriter::writeNext(std::unique_lock<std::mutex>& lock) {
     Job job = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
+    if (job.image.empty()) {
+        log("picture writer: %s not written: no picture was made", job.path.c_str());
+        complete(lock, job, false, {});
+        return;
+    }
     finishWrite(lock, job, runPictureWork(encodeWork(job.image, job.keep)));
 }
 
@@ -127,12 +135,14 @@ void PictureWriter::encoded(uint64_t serial, PictureWorkResult result) {
     if (queue_.empty() || queue_.front().serial != serial) return;
     if (!result.ok) {
         writeNext(lock);
-        return;
+    } else {
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        finishWrite(lock, job, std::move(result));
     }
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    finishWrite(lock, job, std::move(result));
+    // Failures queued behind it waited only for their turn.
+    while (!queue_.empty() && queue_.front().image.empty()) writeNext(lock);
 }
 #endif
 

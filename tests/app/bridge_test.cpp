@@ -16,6 +16,7 @@
 #include "engine/jni/jni_support.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 // The exported entry points, declared with the JNI types' C equivalents (JNIEnv*, jobject,
 // jfloat, jboolean); a build without the JVM backend (MP_NO_JVM) has none.
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 class Bridge : public GameFixture {
 protected:
     void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();  // the shared screen is read back
         GameFixture::SetUp();
         clearLog();
     }

@@ -13,6 +13,7 @@
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 #include "tests/support/storage_faults.h"
 
 namespace {
@@ -28,6 +29,11 @@ bool fileExists(const std::string& path) {
 
 class PhotoTest : public GameFixture {
 protected:
+    // The couple picture and the photo are read back from their canvases.
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();
+        GameFixture::SetUp();
+    }
     // The dressing scene with its listeners on.
     void openDressing() {
         go("PhotoShoot1");

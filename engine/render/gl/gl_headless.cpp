@@ -88,18 +88,37 @@ EGLDisplay sharedDisplay(std::string& why) {
     return EGL_NO_DISPLAY;
 }
 
+const EGLint kContextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+
+// Without a pbuffer, frames go into a texture of the window's size (8 bits a channel, which
+// GLES 2 renderbuffers do not promise), through a framebuffer made for it.
+void makeWindowTarget(int width, int height, GLuint& fbo, GLuint& colour) {
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+}
+
 class HeadlessGLRenderer : public GLRenderer {
 public:
-    HeadlessGLRenderer(EGLDisplay d, EGLContext c, EGLSurface s, GLuint fbo, GLuint colour)
-        : GLRenderer(fbo), display_(d), context_(c), surface_(s), fbo_(fbo), colour_(colour) {}
+    HeadlessGLRenderer(EGLDisplay d, EGLConfig config, EGLContext c, EGLSurface s, int width, int height, GLuint fbo,
+                       GLuint colour)
+        : GLRenderer(fbo), display_(d), config_(config), context_(c), surface_(s), width_(width), height_(height),
+          fbo_(fbo), colour_(colour) {}
     ~HeadlessGLRenderer() override {
-        eglMakeCurrent(display_, surface_, surface_, context_);
+        makeCurrent();
         dropAll();
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (colour_) glDeleteTextures(1, &colour_);
+        if (context_ != EGL_NO_CONTEXT) {
+            if (fbo_) glDeleteFramebuffers(1, &fbo_);
+            if (colour_) glDeleteTextures(1, &colour_);
+        }
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        eglDestroyContext(display_, context_);
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
     }
     const char* backendName() const override { return "gl-headless"; }
     // Nothing swaps a pbuffer, so without a flush the driver queues every frame's work (and keeps
@@ -108,16 +127,51 @@ public:
         GLRenderer::endFrame();
         glFlush();
     }
+    // The context back, as a device's: its window target made again after the old names went.
+    void loseContext() override {
+        GLRenderer::loseContext();
+        if (context_ != EGL_NO_CONTEXT && surface_ == EGL_NO_SURFACE && !fbo_) {
+            makeWindowTarget(width_, height_, fbo_, colour_);
+            setFrameBuffer(fbo_);
+        }
+    }
+
+    // A device's lost context: destroyed, and every GL name in it with it.
+    bool dropContext() {
+        if (context_ == EGL_NO_CONTEXT) return false;
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+        context_ = EGL_NO_CONTEXT;
+        fbo_ = colour_ = 0;
+        return true;
+    }
+    // A new context on the same surface: nothing of the old one in it.
+    bool restoreContext() {
+        if (context_ != EGL_NO_CONTEXT) return false;
+        context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kContextAttrs);
+        if (context_ == EGL_NO_CONTEXT) {
+            log("GL: no new GLES 2 context (%s)", eglErrorName(eglGetError()));
+            return false;
+        }
+        makeCurrent();
+        return true;
+    }
 
 protected:
     void makeCurrent() override {
-        if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, surface_, surface_, context_);
+        if (eglGetCurrentContext() == context_) return;
+        // Without a context of its own, none: GL calls then touch nobody else's.
+        if (context_ == EGL_NO_CONTEXT) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        else eglMakeCurrent(display_, surface_, surface_, context_);
     }
+    bool contextAvailable() const override { return context_ != EGL_NO_CONTEXT; }
 
 private:
     EGLDisplay display_;
+    EGLConfig config_;
     EGLContext context_;
     EGLSurface surface_;
+    int width_, height_;
     GLuint fbo_, colour_;
 };
 
@@ -163,8 +217,7 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         }
     }
 
-    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttrs);
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttrs);
     if (context == EGL_NO_CONTEXT) {
         log("GL: headless drawing unavailable: no GLES 2 context (%s)", eglErrorName(eglGetError()));
         return nullptr;
@@ -188,20 +241,9 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
     }
 
     GLuint fbo = 0, colour = 0;
-    if (!pbuffer) {
-        // No surface: frames go into a texture of the window's size (8 bits a channel, which
-        // GLES 2 renderbuffers do not promise).
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    }
+    if (!pbuffer) makeWindowTarget(width, height, fbo, colour);
 
-    auto r = std::make_unique<HeadlessGLRenderer>(display, context, surface, fbo, colour);
+    auto r = std::make_unique<HeadlessGLRenderer>(display, config, context, surface, width, height, fbo, colour);
     if (!r->init()) {
         fail = GLFailure::Shader;
         return nullptr;
@@ -215,6 +257,16 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         logDetail("GL: headless %s (%s)", renderer ? renderer : "?", pbuffer ? "pbuffer" : "surfaceless");
     }
     return r;
+}
+
+bool dropHeadlessContext(Renderer& renderer) {
+    auto* headless = dynamic_cast<HeadlessGLRenderer*>(&renderer);
+    return headless && headless->dropContext();
+}
+
+bool restoreHeadlessContext(Renderer& renderer) {
+    auto* headless = dynamic_cast<HeadlessGLRenderer*>(&renderer);
+    return headless && headless->restoreContext();
 }
 
 }  // namespace eng

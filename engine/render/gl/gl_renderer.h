@@ -15,5 +15,11 @@ enum class GLFailure { None, NoContext, Shader };
 // deferFrames: window frames are drawn only when read back (scripted runs); canvases draw at once.
 std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure = nullptr,
                                                    bool deferFrames = false);
+// A headless renderer's context lost as a device loses it, for tests: dropHeadlessContext destroys
+// the EGL context and every GL name in it (nothing draws or reads back meanwhile);
+// restoreHeadlessContext makes a new one on the same surface, after which the host calls
+// Renderer::loseContext() as a device's host does. False for any other renderer, or out of turn.
+bool dropHeadlessContext(Renderer& renderer);
+bool restoreHeadlessContext(Renderer& renderer);
 
 }  // namespace eng
