@@ -184,6 +184,19 @@ TEST_F(Bridge, ShareThatCannotWriteItsPictureOffersNothing) {
     EXPECT_EQ(sceneClass(), "MainScreen");
 }
 
+// The null renderer has no screen to read back: nothing is written, nothing offered.
+TEST_F(Bridge, ShareWithoutPixelsOffersNothing) {
+    launchRenderer = nullptr;
+    launch();
+    go("MainScreen");
+    clearLog();
+    BridgeClass::openShareDialog();
+    step(2);
+    EXPECT_TRUE(activityCalls().empty());
+    EXPECT_TRUE(logged("nothing shared"));
+    EXPECT_FALSE(fs::exists(dataDir + "imageNameToSave.png"));
+}
+
 TEST_F(Bridge, GallerySaveCopiesUnderANewNameEachTime) {
     {
         std::ofstream photo(dataDir + "saveImage.png", std::ios::binary);
