@@ -30,7 +30,7 @@ foreach(script ${_web_scripts})
     set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
 endforeach()
 
-foreach(name touch reload context-loss bands band-touch audio live-save)
+foreach(name touch reload context-loss photo-context-loss context-storm bands band-touch audio live-save)
     string(REPLACE "-" "_" id ${name})
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)
