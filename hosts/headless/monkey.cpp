@@ -15,6 +15,7 @@
 #include "engine/base/registry.h"
 #include "engine/base/settings.h"
 #include "engine/input/input.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -243,6 +244,10 @@ private:
         enterBackground();
         if (chance(50)) {
             if (eng::Renderer* r = Stage::shared().renderer()) {
+#ifndef __EMSCRIPTEN__
+                // Headless GL loses its context for real: its names go, a new one comes.
+                if (eng::dropHeadlessContext(*r)) eng::restoreHeadlessContext(*r);
+#endif
                 r->loseContext();
                 ++report_.contextLosses;
             }

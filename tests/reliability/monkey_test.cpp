@@ -7,11 +7,17 @@
 #include "hosts/headless/monkey.h"
 #include "hosts/headless/script_driver.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 namespace {
 
 class MonkeyTest : public GameFixture {
 protected:
+    // Its photos and shared pictures are read back.
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();
+        GameFixture::SetUp();
+    }
     MonkeyReport play(long events, uint32_t seed) {
         MonkeyReport report;
         std::ostringstream out;
