@@ -137,6 +137,8 @@ void sparkleBurst(eng::Node* parent, eng::Vec2 point) {
     s.startSpinVar = 180;
     s.duration = 1.0f;
     s.life = 1.0f;
+    // Every tap on a button makes one; spent, it goes.
+    emitter->setRemoveWhenSpent(true);
     parent->addChild(emitter, 1000);
 }
 
@@ -168,6 +170,7 @@ void celebration(eng::Node* parent) {
     s.endSpinVar = 180;
     s.duration = 4.0f;
     s.life = 1.0f;
+    emitter->setRemoveWhenSpent(true);
     parent->addChild(emitter, 1000);
     emitter->runAction(eng::cardinalSplineTo(4.0f, std::move(path), 0.0f));
 }

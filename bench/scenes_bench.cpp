@@ -195,7 +195,7 @@ void dressUp(benchmark::State& state, const char* scene, std::vector<std::string
     harness::go(scene);
     wait(2.1f);
     tapRounds(buttons, 60, gap);
-    wait(1.5f);  // the sixty trails are spent now, their nodes stay
+    wait(1.5f);  // the sixty trails are spent now
     runFrames(state, tapping(buttons, int(gap * 60)));
 }
 
@@ -252,7 +252,9 @@ void BM_PhotoDressing(benchmark::State& state) {
     runFrames(state, tapping({"changeButton"}, 20));
 }
 
-void BM_CameraZoom(benchmark::State& state) {
+// The camera's wheel under a finger: movesPerFrame zoom steps in every frame, up the wheel and
+// back. A finger faster than the frames gives several.
+void cameraZoom(benchmark::State& state, int movesPerFrame) {
     harness::launch();
     harness::go("PhotoShoot1");
     wait(2.1f);
@@ -263,13 +265,17 @@ void BM_CameraZoom(benchmark::State& state) {
     if (!wheel) return state.SkipWithError("no zoom wheel");
     const Vec2 c = harness::centre(wheel);
     harness::down(c);
-    // Up the wheel and back, a zoom step every frame: each one redraws the camera's display.
-    runFrames(state, [c](int i) {
-        const int k = i % 60;
-        const float dy = k < 30 ? float(k) : float(60 - k);
-        touchMove(c + Vec2{0, dy - 15});
+    runFrames(state, [c, movesPerFrame](int i) {
+        for (int m = 0; m < movesPerFrame; ++m) {
+            const int k = (i * movesPerFrame + m) % 60;
+            const float dy = k < 30 ? float(k) : float(60 - k);
+            touchMove(c + Vec2{0, dy - 15});
+        }
     });
 }
+
+void BM_CameraZoom(benchmark::State& state) { cameraZoom(state, 1); }
+void BM_CameraZoom4(benchmark::State& state) { cameraZoom(state, 4); }
 
 // --- scene builds ------------------------------------------------------------------------------
 
@@ -354,6 +360,7 @@ void registerAll() {
     frames("Frame/ring_exchange", BM_RingExchange, 120);
     frames("Frame/photo_dressing", BM_PhotoDressing, kSteadyFrames);
     frames("Frame/camera_zoom", BM_CameraZoom, 300);
+    frames("Frame/camera_zoom_4_moves_a_frame", BM_CameraZoom4, 300);
     frames("Frame/bride_celebration", BM_BrideCelebration, 240);
 
     for (const char* cls : {"SplashScreen", "MainScreen", "LevelScreen", "BoyBeardSalon", "HairDesign", "girl_dressup",

@@ -8,6 +8,7 @@
 #include "app/exit_popup.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/picture_sent.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
@@ -39,7 +40,8 @@ const std::vector<eng::Vec2> kTitleTrail = {
 std::vector<std::string> titlePictures() {
     return {"MS_bg.png",         "MS_character.png",    "MS_play.png",       "MS_playGlow.png",
             "MS_Title.png",      "MS_titleBack.png",    "setting_MoreApp.png", "setting_Share.png",
-            "vornixPrivacyPolicy.png", "star1.png", soundPicture(Music == 1 ? 1 : 0)};
+            "vornixPrivacyPolicy.png", "star1.png", soundPicture(Music == 1 ? 1 : 0),
+            pictureSentPicture(PictureSent::Shared)};
 }
 
 }  // namespace
@@ -187,6 +189,8 @@ void MainScreen::shareScreenshot() {
     shareButton->setVisible(true);
     soundButton->setVisible(true);
     setScale(sx, sy);
+    // Beside the button, on the side away from the edge.
+    showPictureSent(this, shareButton->position() + eng::Vec2{105, 0}, PictureSent::Shared);
 }
 
 void MainScreen::toggleSound() {

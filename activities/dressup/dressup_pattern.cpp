@@ -88,6 +88,8 @@ void DressUpScene::playParticl() {
     s.endColor = {1, 1, 1, 1};
     s.life = 0.3f;
     s.duration = 1.0f;
+    // One a tap: spent, it goes, so hours of taps leave no nodes behind to visit every frame.
+    emitter->setRemoveWhenSpent(true);
     addChild(emitter, 0);
     // Start on the trail, not at the screen centre where a new emitter stands.
     emitter->setPosition(trail.front());

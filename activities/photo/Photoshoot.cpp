@@ -1,6 +1,7 @@
 #include "activities/photo/Photoshoot.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/bridge.h"
 #include "app/game_state.h"
 #include "app/helpers.h"
+#include "app/picture_sent.h"
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
@@ -25,6 +27,9 @@ constexpr int kCameraViewZ = 5;
 constexpr int kPhotoZ = 250;
 constexpr int kToolbarZ = 200;
 constexpr int kExitsPerAdvert = 5;
+
+// A saved or shared photo's sign shows under the button pressed, clear of the photo's frame edge.
+eng::Vec2 signBelow(eng::Vec2 button) { return button + eng::Vec2{0, -115}; }
 
 // The focus mark's wander: one pass is 16 s and ends where it began.
 struct Wander {
@@ -50,7 +55,8 @@ std::vector<std::string> cameraPictures() {
     return {"PSV_Focus.png", "PSV_BlackPart.png", "PSV_CameraWithStand.png", "PSV_Camera_button.png",
             "PSV_Zoom_scrolling_01.png", "PSV_Zoom_scrolling_02.png", "PSV_Zoom_scrolling_03.png",
             "PSV_whiteMaskPart.png", "PV_bg_1.png", "PSV_Frame.png", "setting_Close.png", "setting_Share.png",
-            "setting_Save.png", "setting_Menu.png", "setting_Back.png", photo::backdropPicture(BackgroundCount)};
+            "setting_Save.png", "setting_Menu.png", "setting_Back.png", photo::backdropPicture(BackgroundCount),
+            pictureSentPicture(PictureSent::Saved), pictureSentPicture(PictureSent::Shared)};
 }
 
 // No level of its own (the stage's); no toolbar: its buttons lead back to the stage and the map.
@@ -100,6 +106,7 @@ bool Photoshoot::setUpScene() {
     backButton->setFlipX(true);
     displayMask_ = eng::Sprite::create("PSV_whiteMaskPart.png");
     displayMask_->setBlendFunc(eng::BlendFunc::opaque());
+    scheduleUpdate();
 
     opencameraView();
     return true;
@@ -143,30 +150,65 @@ eng::Ref<eng::Canvas> Photoshoot::captureView(std::initializer_list<eng::Sprite*
 }
 
 void Photoshoot::takeCameraViewPart() {
-    if (eng::Node* old = childByTag(kPreviewTag)) old->removeFromParent();
-    // A: the backdrop and the couple at the current zoom, without the camera view itself.
-    viewCanvas_ = captureView({homeButton.get(), backButton.get(), focusMark.get(), blackPartSprite.get(),
-                               cameraStand.get(), shutterButton.get(), zoomWheel.get()});
+    drawPreview();
+    if (!childByTag(kPreviewTag)) {
+        auto preview = eng::Sprite::createWithTexture(previewCanvas_->texture());
+        preview->setName("cameraPreview");
+        preview->setPosition(338, 191);
+        addChild(preview, kCameraViewZ, kPreviewTag);
+    }
+}
 
-    auto view = eng::Sprite::createWithTexture(viewCanvas_->texture());
-    view->setBlendFunc(eng::BlendFunc::maskByDestination());
+void Photoshoot::drawPreview() {
+    previewStale_ = false;
+    ++previewDraws_;
+    // A: the backdrop and the couple at the current zoom, without the camera view itself.
+    const eng::Size win = eng::Stage::shared().winSize();
+    if (!viewCanvas_ || viewCanvas_->contentSize() != win) {
+        viewCanvas_ = photo::designCanvas();
+        viewInMask_ = eng::Sprite::createWithTexture(viewCanvas_->texture());
+        viewInMask_->setBlendFunc(eng::BlendFunc::maskByDestination());
+    }
+    const std::initializer_list<eng::Sprite*> hidden = {homeButton.get(),      backButton.get(),   focusMark.get(),
+                                                        blackPartSprite.get(), cameraStand.get(), shutterButton.get(),
+                                                        zoomWheel.get()};
+    for (eng::Sprite* s : hidden) s->setVisible(false);
+    // The display itself must not show in its own picture.
+    eng::Node* shown = childByTag(kPreviewTag);
+    const bool shownVisible = shown && shown->isVisible();
+    if (shown) shown->setVisible(false);
+    viewCanvas_->clear({0, 0, 0, 0});
+    {
+        photo::UnitScale unsqueezed(this);
+        viewCanvas_->drawNode(this);
+    }
+    if (shown) shown->setVisible(shownVisible);
+    for (eng::Sprite* s : hidden) s->setVisible(true);
+
+    // B: the miniature, only where the display's mask is opaque.
     eng::Sprite* mask = displayMask_.get();
     const eng::Size maskSize = mask->contentSize();
     mask->setPosition(maskSize.width / 2, maskSize.height / 2);
-
-    // B: the miniature, only where the display's mask is opaque.
-    previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
-    view->setScale(maskSize.width / designWidth());
-    view->setPosition(mask->position() + eng::Vec2{0, 30});
+    const eng::Size previewSize{float(int(maskSize.width)), float(int(maskSize.height))};
+    if (!previewCanvas_ || previewCanvas_->contentSize() != previewSize) {
+        previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
+        // A display showing the old canvas shows the new one.
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(childByTag(kPreviewTag)))
+            sprite->setTexture(previewCanvas_->texture());
+    }
+    viewInMask_->setScale(maskSize.width / designWidth());
+    viewInMask_->setPosition(mask->position() + eng::Vec2{0, 30});
+    previewCanvas_->clear({0, 0, 0, 0});
     previewCanvas_->begin();
     previewCanvas_->visitNode(mask);
-    previewCanvas_->visitNode(view.get());
+    previewCanvas_->visitNode(viewInMask_.get());
     previewCanvas_->end();
+}
 
-    auto preview = eng::Sprite::createWithTexture(previewCanvas_->texture());
-    preview->setName("cameraPreview");
-    preview->setPosition(338, 191);
-    addChild(preview, kCameraViewZ, kPreviewTag);
+void Photoshoot::update(float dt) {
+    ActivityFrame::update(dt);
+    // However many zoom steps came in this frame, the display is drawn once, before the frame.
+    if (previewStale_ && childByTag(kPreviewTag)) drawPreview();
 }
 
 void Photoshoot::closecameraView() {
@@ -260,8 +302,8 @@ void Photoshoot::zoomStep() {
         characterLayer->setPosition(at);
     }
     zoomDragPoint = touchPoint;
-    // The camera's display follows the zoom.
-    takeCameraViewPart();
+    // The camera's display follows the zoom, drawn before the frame.
+    previewStale_ = true;
 }
 
 void Photoshoot::countExit() {
@@ -323,6 +365,7 @@ void Photoshoot::tapShare() {
     unsqueezed.restore();
     frameFull.restore();
     for (eng::Sprite* s : {closeButton.get(), shareButton.get(), saveButton.get()}) s->setVisible(true);
+    showPictureSent(this, signBelow(shareButton->position()), PictureSent::Shared);
 }
 
 void Photoshoot::tapSave() {
@@ -336,12 +379,16 @@ void Photoshoot::tapSave() {
         canvas = captureView({closeButton.get(), shareButton.get(), saveButton.get()});
     }
     const std::string path = eng::Files::writableFile(photo::kPictureFile);
-    canvas->saveToFileLater(path, [path](bool written) {
-        // Only a photo that was really written goes to the gallery.
+    // The scene may be gone when the file is written: the sign goes only to a scene still there.
+    std::weak_ptr<eng::Node> self = weak_from_this();
+    const eng::Vec2 signAt = signBelow(saveButton->position());
+    canvas->saveToFileLater(path, [path, self, signAt](bool written) {
+        // Only a photo that was really written goes to the gallery, and says so.
         if (!written) {
             eng::log("Photoshoot: could not write %s; nothing saved to the gallery", path.c_str());
             return;
         }
         BridgeClass::saveToGallary(photo::kPictureFile);
+        if (auto scene = self.lock()) showPictureSent(scene.get(), signAt, PictureSent::Saved);
     });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The camera scene: the couple picture in front of the chosen backdrop, a camera on a stand whose
 // display shows a miniature of the view, a wandering focus mark and a zoom wheel. The shutter
-// shows the photo in a spinning frame, from which it can be shared, saved or closed.
+// shows the photo in a spinning frame, from which it can be shared, saved or closed. A zoom step
+// only marks the miniature out of date; it is drawn again once a frame at most, before the frame
+// is drawn, into the same two canvases each time.
 #include <initializer_list>
 
 #include "activities/frame/activity_frame.h"
@@ -23,6 +25,10 @@ public:
     static constexpr int kPreviewTag = 123456;
     // The backdrop's zoom for the couple's: 1.0 at 1.0 up to 1.25 at 2.0, never below 1.0.
     static float backdropScaleFor(float coupleScale);
+    // What the camera's display shows (null until the view first opens).
+    eng::Canvas* previewCanvas() const { return previewCanvas_.get(); }
+    // Times the miniature was drawn.
+    int previewDraws() const { return previewDraws_; }
 
     eng::Ref<eng::Sprite> backButton;
     eng::Ref<eng::Layer> characterLayer;
@@ -30,6 +36,8 @@ public:
     eng::Ref<eng::Sprite> photoFrame, dimOverlay;
     eng::Ref<eng::Sprite> closeButton, shareButton, saveButton;
     eng::Vec2 zoomDragPoint;
+
+    void update(float dt) override;
 
 protected:
     bool setUpScene() override;
@@ -50,9 +58,16 @@ private:
     // The scene layer unsqueezed, drawn into a design-size canvas, without the given buttons.
     eng::Ref<eng::Canvas> captureView(std::initializer_list<eng::Sprite*> hidden);
     eng::Sprite* cameraView(int i) const;
+    // Draws the miniature into the kept canvases, made again only when a size differs.
+    void drawPreview();
 
-    // Kept so the preview and the photo can be rebuilt after a lost GL context.
+    // Kept so the preview and the photo can be rebuilt after a lost GL context, and so a zoom
+    // step draws into canvases that already exist.
     eng::Ref<eng::Canvas> viewCanvas_, previewCanvas_, photoCanvas_;
     // The display's shape, made before the cache is emptied so no preview has to read it again.
     eng::Ref<eng::Sprite> displayMask_;
+    // The view cut to the mask: shows viewCanvas_.
+    eng::Ref<eng::Sprite> viewInMask_;
+    bool previewStale_ = false;
+    int previewDraws_ = 0;
 };

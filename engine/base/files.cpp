@@ -19,12 +19,12 @@
 
 namespace eng {
 namespace {
-std::function<void()>& changeHook() {
-    static std::function<void()> hook;
+std::function<void(const std::string&)>& changeHook() {
+    static std::function<void(const std::string&)> hook;
     return hook;
 }
-void changed() {
-    if (changeHook()) changeHook()();
+void changed(const std::string& path) {
+    if (changeHook()) changeHook()(path);
 }
 std::string& writableDir() {
     static std::string d;
@@ -208,6 +208,12 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
         log("files: cannot write %s: %s", tmp.c_str(), std::strerror(err));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's in-memory file system (emscripten 3.1's MEMFS) keeps a file that a rename
+    // replaces in its table of names for good: a couple picture saved a thousand times kept a
+    // thousand copies. There is no disk to keep whole there, so the old file goes first.
+    ::unlink(path.c_str());
+#endif
     const bool placed = std::rename(tmp.c_str(), path.c_str()) == 0;
     err = placed ? 0 : errno;
     finishTemporary(tmp, fd, placed);
@@ -217,7 +223,7 @@ bool Files::writeFileAtomic(const std::string& path, const void* data, size_t si
     }
     // The new file is in place; a directory that will not sync only weakens the guarantee.
     if (!syncDirectoryOf(path)) log("files: wrote %s but could not sync its directory: %s", path.c_str(), std::strerror(errno));
-    changed();
+    changed(path);
     return true;
 }
 
@@ -244,7 +250,7 @@ std::string Files::writeFileAsNew(const std::string& dir, const std::function<st
     if (err) return fail(err);
     if (!syncDirectoryOf(placedAt))
         log("files: wrote %s but could not sync its directory: %s", placedAt.c_str(), std::strerror(errno));
-    changed();
+    changed(placedAt);
     return placedAt;
 }
 
@@ -287,10 +293,10 @@ int Files::clearLeftovers(const std::string& dir, const std::string& oldPrefix) 
 
 bool Files::remove(const std::string& path) {
     const bool ok = !path.empty() && std::remove(path.c_str()) == 0;
-    if (ok) changed();
+    if (ok) changed(path);
     return ok;
 }
 
-void Files::setChangeHook(std::function<void()> hook) { changeHook() = std::move(hook); }
+void Files::setChangeHook(std::function<void(const std::string& path)> hook) { changeHook() = std::move(hook); }
 
 }  // namespace eng

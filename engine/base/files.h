@@ -50,9 +50,9 @@ public:
     // never touched. The number removed.
     static int clearLeftovers(const std::string& dir, const std::string& oldPrefix);
     static bool remove(const std::string& path);
-    // Runs after every file written or removed (the web page then copies the writable directory
-    // to the browser's storage).
-    static void setChangeHook(std::function<void()> hook);
+    // Runs after every file written or removed, with its path (the web page then writes that one
+    // file to the browser's storage, or removes it there).
+    static void setChangeHook(std::function<void(const std::string& path)> hook);
 };
 
 }  // namespace eng

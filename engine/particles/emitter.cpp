@@ -155,6 +155,7 @@ void ParticleEmitter::update(float dt) {
         std::vector<Particle>().swap(particles_);
         std::vector<Vertex>().swap(vertices_);
     }
+    if (isSpent() && removeWhenSpent_) removeFromParent();
 }
 
 void ParticleEmitter::draw(Renderer& renderer, const Affine& transform) {

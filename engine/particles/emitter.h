@@ -5,7 +5,8 @@
 // velocity · dt to the position, radial measured from where the particle was emitted. r is
 // uniform in [−1, 1). One draw call per emitter. Storage grows with the live particles; a pool
 // too large to hold is clamped (logged). A spent emitter stays a node but frees its particle
-// storage. A new emitter stands at the window centre until it is placed.
+// storage; one told to go when spent takes itself out of its parent instead. A new emitter stands
+// at the window centre until it is placed.
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     bool isSpent() const;
     // Bytes held for particle storage (0 once spent).
     size_t storageBytes() const;
+    // Spent, it leaves its parent: a burst a tap makes must not stay as a node for good.
+    void setRemoveWhenSpent(bool remove) { removeWhenSpent_ = remove; }
 
     void update(float dt) override;
     void draw(Renderer& renderer, const Affine& transform) override;
@@ -71,6 +74,7 @@ private:
     std::vector<Vertex> vertices_;
     float elapsed_ = 0, emitCounter_ = 0;
     bool active_ = true;
+    bool removeWhenSpent_ = false;
 };
 
 }  // namespace eng

@@ -27,12 +27,15 @@ Renderer& activeRenderer() {
 }
 
 constexpr size_t kRecordVertices = 4 * 1024;
+// The least a record may hold, so a small canvas is not read back every few stamps.
+constexpr size_t kMinRecordBytes = 256 * 1024;
 
 // Passes drawing on to the real renderer and keeps each call, picture and colours as they were,
 // and the rectangle round everything drawn (x0, y0, x1, y1 in canvas points).
 class Recorder : public Renderer {
 public:
-    Recorder(Renderer& real, std::vector<Canvas::Record>& out, float (&drawn)[4]) : real_(real), out_(out), drawn_(drawn) {}
+    Recorder(Renderer& real, std::vector<Canvas::Record>& out, size_t& bytes, float (&drawn)[4])
+        : real_(real), out_(out), bytes_(bytes), drawn_(drawn) {}
     const char* backendName() const override { return real_.backendName(); }
     bool hasPixels() const override { return real_.hasPixels(); }
     void beginFrame(const WindowFrame&) override {}
@@ -47,12 +50,14 @@ public:
             drawn_[3] = std::max(drawn_[3], v[i].y);
         }
         std::shared_ptr<const Texture> keep = texture ? texture->weak_from_this().lock() : nullptr;
+        bytes_ += n * 4 * sizeof(Vertex);
         // Records grow in bounded pieces: one long stroke must not copy everything kept so far.
         if (!out_.empty() && out_.back().texture.get() == texture && out_.back().blend == blend &&
             (keep || !texture) && out_.back().vertices.size() < kRecordVertices) {
             out_.back().vertices.insert(out_.back().vertices.end(), v, v + n * 4);
             return;
         }
+        bytes_ += sizeof(Canvas::Record);
         out_.push_back({std::move(keep), blend, std::vector<Vertex>(v, v + n * 4)});
     }
     void flush() override { real_.flush(); }
@@ -65,6 +70,7 @@ public:
 private:
     Renderer& real_;
     std::vector<Canvas::Record>& out_;
+    size_t& bytes_;
     float (&drawn_)[4];
 };
 
@@ -115,8 +121,36 @@ void Canvas::restoreIfLost() {
     if (targetMade_ && !replaying_ && texture_->handle == 0 && depth_ == 0 && activeRenderer().hasPixels()) replay();
 }
 
+void Canvas::forgetRecord() {
+    std::vector<Record>().swap(records_);
+    recordBytes_ = 0;
+}
+
+size_t Canvas::recordLimit() const {
+    return std::max(kMinRecordBytes, size_t(texture_->width()) * size_t(texture_->height()) * 4);
+}
+
+void Canvas::keepPixels() {
+    Renderer& r = activeRenderer();
+    Image img;
+    // Without pixels there is nothing a lost context could take, so nothing to keep either.
+    // Pixels that cannot be read now (the context is gone) are no picture: the record stays, to
+    // be kept at a later end.
+    if (r.hasPixels() && (!r.readTarget(*texture_, img) || img.empty())) return;
+    forgetRecord();
+    ++pixelsKept_;
+    if (!r.hasPixels()) {
+        kept_.reset();
+        return;
+    }
+    const int w = img.width, h = img.height;
+    // Drawn only by a replay, over the whole target: its parts need not be looked for.
+    kept_ = std::make_shared<Texture>(std::move(img), "canvas pixels", PictureParts{{{0, 0, w, h}}, {}});
+}
+
 void Canvas::clear(Color4F colour) {
-    records_.clear();
+    forgetRecord();
+    kept_.reset();
     clearColour_ = colour;
     targetMade_ = true;
     // Cleared to clear, nothing shows yet; to a colour, all of it.
@@ -145,7 +179,7 @@ void Canvas::visitNode(Node* node) {
     if (!node) return;
     const bool own = depth_ == 0;
     if (own) begin();
-    Recorder rec(activeRenderer(), records_, drawn_);
+    Recorder rec(activeRenderer(), records_, recordBytes_, drawn_);
     // Its own transform only: the canvas's lower-left corner stands in for the parent.
     node->visit(rec, Affine::identity());
     if (own) end();
@@ -159,6 +193,7 @@ void Canvas::end() {
         r.endTarget();
         // Once for a whole stroke of stamps.
         setDrawnArea();
+        if (recordBytes_ > recordLimit()) keepPixels();
     }
 }
 
@@ -213,8 +248,16 @@ void Canvas::replay() {
     replaying_ = false;
     r.beginTarget(*texture_);
     r.clearTarget(clearColour_);
+    if (kept_) {
+        // Copied as they were, clear colour and all.
+        Vertex quad[4];
+        makeQuad(quad, Affine::identity(), contentSize_, false, false, {255, 255, 255}, 255);
+        r.drawQuads(kept_.get(), BlendFunc::opaque(), quad, 1);
+    }
     for (const auto& rec : records_) r.drawQuads(rec.texture.get(), rec.blend, rec.vertices.data(), rec.vertices.size() / 4);
     r.flush();
+    // Its pixels stay here; the GPU's copy of them is not needed until the next loss.
+    if (kept_) r.releaseTexture(*kept_);
     r.endTarget();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // An off-screen render target of a size in points, one pixel a point, transparent when made.
 // It is shown only over the rectangle round what was drawn into it since its last clear.
+// What is drawn is recorded, so a lost context can draw it again; past a bound (about its own
+// pixels' size) the record gives way to the pixels, read back once, and starts again from them.
 // A node drawn into it is drawn with its own local-to-parent transform only, as if its parent were
 // the canvas's lower-left corner: ancestors' squeezes do not apply. Drawing happens at once, with
 // the nodes' state at that moment. As a node it shows its picture upright, centred on its
@@ -43,8 +45,13 @@ public:
 
     // Rebuilds the target from what was drawn since the last clear (after a lost context).
     void replay();
-    // Quads drawn since the last clear, as they were drawn.
+    // Quads recorded as they were drawn: since the last clear, or since the pixels were kept.
     size_t recordedQuads() const;
+    // Bytes the record holds, and the most it may hold before the pixels are kept instead.
+    size_t recordBytes() const { return recordBytes_; }
+    size_t recordLimit() const;
+    // Times the record gave way to the pixels since the canvas was made.
+    int pixelsKept() const { return pixelsKept_; }
 
     void draw(Renderer& renderer, const Affine& transform) override;
     std::string className() const override { return "Canvas"; }
@@ -54,6 +61,10 @@ public:
 private:
     Ref<Texture> texture_;
     std::vector<Record> records_;
+    size_t recordBytes_ = 0;
+    // The pixels as they were when the record grew past its limit: drawn back first on a replay.
+    Ref<Texture> kept_;
+    int pixelsKept_ = 0;
     Color4F clearColour_{0, 0, 0, 0};
     int depth_ = 0;
     // Something was drawn or cleared: a texture without a backend handle then means a lost context.
@@ -64,6 +75,9 @@ private:
     float drawn_[4] = {1, 1, 0, 0};
     void setDrawnArea();
     void restoreIfLost();
+    void forgetRecord();
+    // The record is too large: the pixels stand in for it from now on.
+    void keepPixels();
     void saveWhenRead(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading, int triesLeft);
 };
 

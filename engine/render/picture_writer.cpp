@@ -49,15 +49,8 @@ void PictureWriter::save(Image image, std::string fullPath, std::function<void(b
         // No threads: the page's worker encodes it, and it is written when the bytes come back;
         // without the worker it is written now, on the engine thread. Either way its result
         // comes in a later frame.
-        if (queue_.back().image.empty()) {
-            // Nothing to encode: it fails now, or after the saves still at the worker.
-            if (queue_.size() == 1) writeNext(lock);
-        } else if (pictureWorkerReady(PictureWork::Kind::Encode)) {
-            // The job keeps its pixels: written in place after all if the worker stops.
-            Job& job = queue_.back();
-            PictureWork work = encodeWork(job.image, job.keep);
-            postPictureWork(work, [this, serial = job.serial](PictureWorkResult r) { encoded(serial, std::move(r)); });
-            job.image = std::move(work.image);
+        if (pictureWorkerReady(PictureWork::Kind::Encode)) {
+            handToWorker(lock);
         } else {
             writeNext(lock);
         }
@@ -128,8 +121,32 @@ void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool 
 }
 
 #if !ENG_THREADS
+void PictureWriter::handToWorker(std::unique_lock<std::mutex>& lock) {
+    // A picture not made has nothing to encode: it fails in its turn.
+    while (atWorker_ == 0 && !queue_.empty() && queue_.front().image.empty()) writeNext(lock);
+    if (atWorker_ != 0 || queue_.empty()) return;
+    if (!pictureWorkerReady(PictureWork::Kind::Encode)) {
+        while (!queue_.empty()) writeNext(lock);
+        return;
+    }
+    // One save at the worker at a time; the job keeps its pixels, written in place after all if
+    // the worker stops.
+    Job& job = queue_.front();
+    atWorker_ = job.serial;
+    PictureWork work = encodeWork(job.image, job.keep);
+    postPictureWork(work, [this, serial = job.serial](PictureWorkResult r) { encoded(serial, std::move(r)); });
+    job.image = std::move(work.image);
+}
+
 void PictureWriter::encoded(uint64_t serial, PictureWorkResult result) {
+    writeEncoded(serial, std::move(result));
     std::unique_lock lock(mutex_);
+    handToWorker(lock);
+}
+
+void PictureWriter::writeEncoded(uint64_t serial, PictureWorkResult result) {
+    std::unique_lock lock(mutex_);
+    if (atWorker_ == serial) atWorker_ = 0;
     // The worker answers in order; a job already written in place (a wait came first) is gone.
     while (!queue_.empty() && queue_.front().serial < serial) writeNext(lock);
     if (queue_.empty() || queue_.front().serial != serial) return;
@@ -141,8 +158,6 @@ void PictureWriter::encoded(uint64_t serial, PictureWorkResult result) {
         lock.unlock();
         finishWrite(lock, job, std::move(result));
     }
-    // Failures queued behind it waited only for their turn.
-    while (!queue_.empty() && queue_.front().image.empty()) writeNext(lock);
 }
 #endif
 

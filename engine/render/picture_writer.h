@@ -70,6 +70,9 @@ private:
     void settle(std::unique_lock<std::mutex>& lock);
     // Without threads: the worker's answer for the save numbered serial.
     void encoded(uint64_t serial, PictureWorkResult result);
+    void writeEncoded(uint64_t serial, PictureWorkResult result);
+    // The first queued save to the worker when it has none (written here when it has gone).
+    void handToWorker(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable work_, finished_;
@@ -86,6 +89,10 @@ private:
     std::thread thread_;
     bool stopping_ = false;
     uint64_t nextSerial_ = 1;
+    // Without threads: the save the worker has, 0 for none. It gets one at a time: a page that
+    // saves faster than it encodes (script mode, which then writes in place) would otherwise
+    // queue a copy of every screen in the worker.
+    uint64_t atWorker_ = 0;
 };
 
 }  // namespace eng

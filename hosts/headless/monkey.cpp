@@ -39,6 +39,8 @@ std::string layerClass(const Node* scene) {
     return scene->className();
 }
 
+}  // namespace
+
 class Monkey {
 public:
     Monkey(uint32_t seed, MonkeyReport& report) : rng_(seed), report_(report) {
@@ -47,14 +49,13 @@ public:
             if (monkeyMayGo(name)) goTargets_.push_back(name);
     }
 
-    bool run(long events, std::string& failure) {
-        for (long i = 0; i < events; ++i) {
-            event();
-            ++report_.events;
-            if (!Stage::shared().runningScene()) {
-                failure = "no scene is running after event " + std::to_string(i + 1);
-                return false;
-            }
+    // One event; false (with why) when it left no running scene.
+    bool step(std::string& failure) {
+        event();
+        ++report_.events;
+        if (!Stage::shared().runningScene()) {
+            failure = "no scene is running after event " + std::to_string(report_.events);
+            return false;
         }
         return true;
     }
@@ -364,6 +365,8 @@ private:
     Node* lastScene_ = nullptr;
 };
 
+namespace {
+
 std::string seconds(uint64_t frames) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", double(frames) / 60.0);
@@ -374,16 +377,26 @@ std::string seconds(uint64_t frames) {
 
 bool monkeyMayGo(const std::string& sceneClass) { return sceneClass != "SplashScreen" && sceneClass != "Photoshoot"; }
 
-bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& report, std::string& failure) {
-    report = MonkeyReport{};
-    auto* const previousExit = ExitPopup::terminateProcess;
+MonkeyRun::MonkeyRun(long events, uint32_t seed, MonkeyReport& report)
+    : events_(events), seed_(seed), report_(report), previousExit_(ExitPopup::terminateProcess) {
+    report_ = MonkeyReport{};
     ExitPopup::terminateProcess = noteExit;
     exitRequested = false;
-    Monkey monkey(seed, report);
-    const size_t logStart = eng::logLineCount();
-    const bool ok = monkey.run(events, failure);
-    ExitPopup::terminateProcess = previousExit;
-    for (const auto& line : eng::logLinesSince(logStart)) {
+    logStart_ = eng::logLineCount();
+    monkey_ = std::make_unique<Monkey>(seed, report_);
+}
+
+MonkeyRun::~MonkeyRun() { ExitPopup::terminateProcess = previousExit_; }
+
+bool MonkeyRun::step(std::string& failure) { return monkey_->step(failure); }
+
+bool MonkeyRun::done() const { return report_.events >= events_; }
+
+void MonkeyRun::finish(std::ostream& out) {
+    ExitPopup::terminateProcess = previousExit_;
+    MonkeyReport& report = report_;
+    const uint32_t seed = seed_;
+    for (const auto& line : eng::logLinesSince(logStart_)) {
         report.photosSaved += line.find("AppActivity: saved to the gallery as") != std::string::npos;
         report.picturesShared += line.find("AppActivity: shared picture kept at") != std::string::npos;
     }
@@ -411,5 +424,12 @@ bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& repo
         out << "\n";
     }
     out.flush();
+}
+
+bool runMonkey(long events, uint32_t seed, std::ostream& out, MonkeyReport& report, std::string& failure) {
+    MonkeyRun run(events, seed, report);
+    bool ok = true;
+    while (ok && !run.done()) ok = run.step(failure);
+    run.finish(out);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 
 struct MonkeyReport {
@@ -29,6 +30,31 @@ struct MonkeyReport {
 // screen leads to. Left out: the splash (only at launch) and the camera scene (only through the
 // photo-shoot dressing, which writes the couple picture the camera shows).
 bool monkeyMayGo(const std::string& sceneClass);
+
+class Monkey;
+
+// The same, an event at a time, for a host that must hand control back between events (the
+// page): step until done, then finish prints the summary. The exit popup's yes is the monkey's
+// while it runs.
+class MonkeyRun {
+public:
+    MonkeyRun(long events, uint32_t seed, MonkeyReport& report);
+    ~MonkeyRun();
+    MonkeyRun(const MonkeyRun&) = delete;
+    MonkeyRun& operator=(const MonkeyRun&) = delete;
+    // One event; false (with why) when the game is left with no running scene.
+    bool step(std::string& failure);
+    bool done() const;
+    void finish(std::ostream& out);
+
+private:
+    long events_;
+    uint32_t seed_;
+    MonkeyReport& report_;
+    void (*previousExit_)(int);
+    size_t logStart_ = 0;
+    std::unique_ptr<Monkey> monkey_;
+};
 
 // Sends `events` events to the running game, seeded by `seed`; prints the summary on out. False
 // (with why) when the game is left with no running scene.

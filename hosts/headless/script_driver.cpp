@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -275,14 +277,27 @@ int ScriptDriver::run() {
     return 0;
 }
 
-bool ScriptDriver::runCommand(size_t index) {
+bool ScriptDriver::runCommand(size_t index) { return advance(index, [] { return true; }) == Progress::Done; }
+
+ScriptDriver::Progress ScriptDriver::advance(size_t index, const std::function<bool()>& more) {
     const Command& c = commands_[index];
+    if (activeIndex_ != index) {
+        activeIndex_ = index;
+        active_ = start(c);
+    }
     std::string failure;
-    if (execute(c, failure)) return true;
-    message_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + failure;
-    std::cout.flush();
-    *err_ << message_ << std::endl;
-    return false;
+    for (;;) {
+        const Unit unit = active_(failure);
+        if (unit == Unit::More && more()) continue;
+        if (unit == Unit::More) return Progress::Paused;
+        activeIndex_ = SIZE_MAX;
+        active_ = nullptr;
+        if (unit == Unit::Done) return Progress::Done;
+        message_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + failure;
+        std::cout.flush();
+        *err_ << message_ << std::endl;
+        return Progress::Failed;
+    }
 }
 
 void ScriptDriver::frame() { frametimes::step(kFrame); }
@@ -310,23 +325,98 @@ Vec2 nodeCentre(Node* n) {
 }
 }  // namespace
 
+ScriptDriver::Steps ScriptDriver::start(const Command& c) {
+    const auto& num = c.numbers;
+    auto fail = [](std::string why) {
+        return [why](std::string& failure) {
+            failure = why;
+            return Unit::Failed;
+        };
+    };
+    if (c.op == "wait") {
+        long left = std::lround(num[0] * 60.0);
+        return [this, left](std::string&) mutable {
+            if (left > 0) {
+                frame();
+                --left;
+            }
+            return left > 0 ? Unit::More : Unit::Done;
+        };
+    }
+    // A touch phase a step: down, the moves, up.
+    auto strokes = [this](std::vector<Vec2> moves) {
+        size_t next = 0;
+        return [this, moves = std::move(moves), next](std::string&) mutable {
+            touch(next == 0 ? 0 : next + 1 == moves.size() ? 2 : 1, moves[next]);
+            return ++next < moves.size() ? Unit::More : Unit::Done;
+        };
+    };
+    if (c.op == "drag") {
+        const Vec2 a{float(num[0]), float(num[1])}, b{float(num[2]), float(num[3])};
+        const int moves = num.size() == 5 ? int(num[4]) : 20;
+        std::vector<Vec2> pts{a};
+        for (int i = 1; i <= moves; ++i) pts.push_back(a + (b - a) * (float(i) / float(moves)));
+        pts.push_back(b);
+        return strokes(std::move(pts));
+    }
+    if (c.op == "dragnode") {
+        Node* n = find(c.name);
+        if (!n) return fail("no node named " + c.name);
+        // Every point converted once, at the touch down: the node may move while it is dragged.
+        std::vector<Vec2> at;
+        for (const Vec2& p : c.points) at.push_back(n->convertToWorldSpace(p));
+        constexpr int kMovesPerSegment = 10;
+        std::vector<Vec2> pts{at[0]};
+        for (size_t s = 1; s < at.size(); ++s) {
+            for (int i = 1; i <= kMovesPerSegment; ++i)
+                pts.push_back(at[s - 1] + (at[s] - at[s - 1]) * (float(i) / kMovesPerSegment));
+        }
+        pts.push_back(at.back());
+        return strokes(std::move(pts));
+    }
+    if (c.op == "go") {
+        auto scene = eng::SceneRegistry::create(c.name);
+        if (!scene) {
+            return fail(eng::SceneRegistry::has(c.name) ? "scene class " + c.name + " could not be made"
+                                                        : "no scene class named " + c.name);
+        }
+        int waited = 0;
+        return [this, scene, waited](std::string&) mutable {
+            auto& stage = Stage::shared();
+            // Let a fade or change under way finish first, so go always lands.
+            if (waited < 6000 && (stage.isTransitioning() || stage.hasPendingChange())) {
+                frame();
+                ++waited;
+                return Unit::More;
+            }
+            stage.replaceScene(scene);
+            frame();
+            return Unit::Done;
+        };
+    }
+    if (c.op == "monkey") {
+        // Without --seed, from the game's own seeded source, so --seed on the command line repeats it.
+        const uint32_t seed = num.size() == 2 ? uint32_t(num[1]) : eng::random32();
+        auto report = std::make_shared<MonkeyReport>();
+        auto run = std::make_shared<MonkeyRun>(long(num[0]), seed, *report);
+        return [this, report, run](std::string& failure) {
+            const bool ok = run->step(failure);
+            if (ok && !run->done()) return Unit::More;
+            run->finish(*out_);
+            return ok ? Unit::Done : Unit::Failed;
+        };
+    }
+    return [this, &c](std::string& failure) { return execute(c, failure) ? Unit::Done : Unit::Failed; };
+}
+
 bool ScriptDriver::execute(const Command& c, std::string& failure) {
     auto& stage = Stage::shared();
     const auto& num = c.numbers;
-    if (c.op == "wait") {
-        const long frames = std::lround(num[0] * 60.0);
-        for (long i = 0; i < frames; ++i) frame();
-    } else if (c.op == "down" || c.op == "move" || c.op == "up") {
+    if (c.op == "down" || c.op == "move" || c.op == "up") {
         touch(c.op == "down" ? 0 : c.op == "move" ? 1 : 2, {float(num[0]), float(num[1])});
     } else if (c.op == "tap") {
         touch(0, {float(num[0]), float(num[1])});
         touch(2, {float(num[0]), float(num[1])});
-    } else if (c.op == "drag") {
-        const Vec2 a{float(num[0]), float(num[1])}, b{float(num[2]), float(num[3])};
-        const int moves = num.size() == 5 ? int(num[4]) : 20;
-        touch(0, a);
-        for (int i = 1; i <= moves; ++i) touch(1, a + (b - a) * (float(i) / float(moves)));
-        touch(2, b);
     } else if (c.op == "tapnode" || c.op == "downnode") {
         Node* n = find(c.name);
         if (!n) {
@@ -336,22 +426,6 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         const Vec2 p = nodeCentre(n);
         touch(0, p);
         if (c.op == "tapnode") touch(2, p);
-    } else if (c.op == "dragnode") {
-        Node* n = find(c.name);
-        if (!n) {
-            failure = "no node named " + c.name;
-            return false;
-        }
-        // Every point converted once, at the touch down: the node may move while it is dragged.
-        std::vector<Vec2> pts;
-        for (const Vec2& p : c.points) pts.push_back(n->convertToWorldSpace(p));
-        touch(0, pts[0]);
-        constexpr int kMovesPerSegment = 10;
-        for (size_t s = 1; s < pts.size(); ++s) {
-            for (int i = 1; i <= kMovesPerSegment; ++i)
-                touch(1, pts[s - 1] + (pts[s] - pts[s - 1]) * (float(i) / kMovesPerSegment));
-        }
-        touch(2, pts.back());
     } else if (c.op == "key") {
         stage.input().keyPressed(eng::KeyCode::Back);
         stage.input().keyReleased(eng::KeyCode::Back);
@@ -360,28 +434,12 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         enterBackground();
     } else if (c.op == "foreground") {
         enterForeground();
-    } else if (c.op == "go") {
-        auto scene = eng::SceneRegistry::create(c.name);
-        if (!scene) {
-            failure = eng::SceneRegistry::has(c.name) ? "scene class " + c.name + " could not be made"
-                                                      : "no scene class named " + c.name;
-            return false;
-        }
-        // Let a fade or change under way finish first, so go always lands.
-        for (int i = 0; i < 6000 && (stage.isTransitioning() || stage.hasPendingChange()); ++i) frame();
-        stage.replaceScene(scene);
-        frame();
     } else if (c.op == "set") {
         if (!eng::StateRegistry::set(c.name, c.index, num[0])) {
             failure = eng::StateRegistry::count(c.name) == 0 ? "no game-state variable " + c.name
                                                              : "bad index or value for " + c.name;
             return false;
         }
-    } else if (c.op == "monkey") {
-        // Without --seed, from the game's own seeded source, so --seed on the command line repeats it.
-        const uint32_t seed = num.size() == 2 ? uint32_t(num[1]) : eng::random32();
-        MonkeyReport report;
-        if (!runMonkey(long(num[0]), seed, *out_, report, failure)) return false;
     } else if (c.op == "dump") {
         if (Node* s = stage.runningScene()) dumpTree(s, 0);
         out_->flush();
@@ -389,6 +447,11 @@ bool ScriptDriver::execute(const Command& c, std::string& failure) {
         for (const auto& line : eng::StateRegistry::describe()) *out_ << line << "\n";
         out_->flush();
     } else if (c.op == "shot") {
+        if (!shotFolder_.empty() && (c.name.compare(0, shotFolder_.size(), shotFolder_) != 0 ||
+                                     c.name.find("..") != std::string::npos || c.name.size() == shotFolder_.size())) {
+            failure = "shots go only into " + shotFolder_;
+            return false;
+        }
         eng::Image img;
         eng::Renderer* r = stage.renderer();
         if (!r || !r->hasPixels() || !r->readFrame(img)) {

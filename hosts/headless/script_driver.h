@@ -2,7 +2,9 @@
 // The script driver of the headless host: one command a line, '#' starts a comment. Coordinates
 // are design points of the window, origin lower left. Exit codes: 0 every expect held, 1 the first
 // command that failed (printed as "FILE:LINE: what failed"), 2 a line that cannot be parsed.
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,10 +25,17 @@ public:
     bool parse(const std::string& text);
     // Runs every command on the engine's stage: 0, or 1 at the first failure.
     int run();
-    // One command at a time, for a host that must hand control back between them (the web page):
-    // false when it failed, its message printed as run() prints it.
+    // One whole command: false when it failed, its message printed as run() prints it.
     size_t commandCount() const { return commands_.size(); }
     bool runCommand(size_t index);
+    // For a host that must hand control back to the browser at least once an animation frame
+    // (the page): runs command index, or goes on with it, until it ends or more() says no
+    // between two of its frames (a wait of a million seconds, a long drag, a monkey's events).
+    enum class Progress { Done, Failed, Paused };
+    Progress advance(size_t index, const std::function<bool()>& more);
+    // shot may write only inside folder (the page's scratch folder, so a script never writes
+    // over the saved data); unset, anywhere.
+    void confineShots(std::string folder) { shotFolder_ = std::move(folder); }
     const std::string& message() const { return message_; }
     // Where dump and state print (stdout by default) and where failures go (stderr).
     void setOutput(std::ostream* out, std::ostream* err);
@@ -46,7 +55,11 @@ public:
     };
 
 private:
+    enum class Unit { More, Done, Failed };
+    using Steps = std::function<Unit(std::string& failure)>;
     bool parseLine(int line, const std::string& raw);
+    // The command as a series of steps of a frame or so each (one step for most).
+    Steps start(const Command& c);
     bool execute(const Command& c, std::string& failure);
     void frame();
     void touch(int phase, eng::Vec2 designPoint);
@@ -60,4 +73,7 @@ private:
     std::ostream* out_;
     std::ostream* err_;
     size_t logStart_ = 0;
+    std::string shotFolder_;
+    size_t activeIndex_ = SIZE_MAX;  // the command under way in advance(), and its steps
+    Steps active_;
 };

@@ -27,4 +27,8 @@ mergeInto(LibraryManager.library, {
       _mp_web_back();
     });
   },
+  // The page closed or reloaded (a phone may skip visibilitychange): what was saved is kept.
+  mp_page_catch_leave: function () {
+    window.addEventListener('pagehide', function () { _mp_web_leaving(); });
+  },
 });

@@ -4,8 +4,9 @@
 // and foreground; a lost WebGL context goes through the engine's lost-context path and the scene
 // is drawn again when the browser gives the context back.
 //
-// Script mode (?script=NAME&seed=N) runs a driver script as the headless host does, frames of
-// exactly 1/60 s, as many commands an animation frame as fit in a slice of time; then one line
+// Script mode (?script=NAME&seed=N, NAME under the page's scripts/ folder) runs a driver script
+// as the headless host does, frames of exactly 1/60 s, as many as fit in a slice of time an
+// animation frame (a long command goes on in the next); its shots only into /tmp/; then one line
 // "mandapora: script passed" or "mandapora: script failed". With &hold=1 the page then keeps
 // drawing the last frame without stepping the game. The page loads the writable directory from
 // IndexedDB, the script and "activity.cfg" before main runs (index.html).
@@ -31,6 +32,7 @@
 #include "engine/jni/web/web_activity.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "hosts/headless/frame_times.h"
 #include "hosts/headless/script_driver.h"
@@ -41,6 +43,7 @@ void mp_page_set_status(const char* text);
 void mp_page_set_frames(double frames);
 int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
+void mp_page_catch_leave();
 void mp_decoder_start(int decodes);
 }
 
@@ -71,6 +74,7 @@ struct Page {
     long finger = -1;  // the touch that is the finger, or -1
     bool mouseDown = false;
     int exitStatus = 0;  // what the game ended with (the exit popup's yes)
+    bool waiting = false;  // the page asks to turn the phone: drawn, not stepped, deaf
 };
 
 Page page;
@@ -109,6 +113,7 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
@@ -135,6 +140,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
     const eng::Vec2 at = toWindow(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -158,6 +164,7 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!isBackKey(e)) return EM_FALSE;
+    if (page.waiting) return EM_TRUE;
     auto& input = Stage::shared().input();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         if (!e->repeat) input.keyPressed(eng::KeyCode::Back);
@@ -168,8 +175,16 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     return EM_TRUE;
 }
 
+// The page hidden or going: the saves still in the worker are encoded now, and the store's
+// writes committed, so a photo taken just before a reload is there after it.
+void keepWhatWasSaved() {
+    eng::PictureWriter::shared().waitIdle();
+    eng::flushWebStorage();
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) {
+        keepWhatWasSaved();
         page.finger = -1;
         page.mouseDown = false;
         enterBackground();
@@ -220,13 +235,18 @@ void runScriptSlice() {
     const double start = emscripten_get_now();
     bool failed = false;
     bool ended = false;
+    // Between any two frames of a command, so even `wait 1000000` gives the browser its turn.
+    auto more = [start] { return emscripten_get_now() - start < kSliceMs && !Stage::shared().hasEnded(); };
     while (page.nextCommand < page.driver->commandCount() && emscripten_get_now() - start < kSliceMs) {
-        if (!page.driver->runCommand(page.nextCommand++)) {
+        const auto progress = page.driver->advance(page.nextCommand, more);
+        if (progress == ScriptDriver::Progress::Failed) {
             failed = true;
             break;
         }
+        if (progress == ScriptDriver::Progress::Done) ++page.nextCommand;
         // The game ended itself: as the headless host's process, the script stops there.
         if ((ended = Stage::shared().hasEnded())) break;
+        if (progress == ScriptDriver::Progress::Paused) break;
     }
     if (page.gl) page.gl->drawPendingFrame();
     if (ended) {
@@ -245,7 +265,7 @@ EM_BOOL onFrame(double time, void*) {
     }
     if (page.scripted) {
         runScriptSlice();
-    } else if (page.holding) {
+    } else if (page.holding || page.waiting) {
         stage.draw();
     } else {
         const double dt = page.lastTime < 0 ? stage.animationInterval() : (time - page.lastTime) / 1000.0;
@@ -299,6 +319,7 @@ void installEvents() {
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
     mp_page_catch_back();
+    mp_page_catch_leave();
 }
 
 // The launch every host runs (app/launch.h): the context is made with the game's attributes, then
@@ -346,10 +367,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_design_to_css(double x, double y, 
     return (axis == 0 ? w.x : w.y) / page.pixelRatio;
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_leaving() { keepWhatWasSaved(); }
+
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {
+    if (page.waiting) return;
     auto& input = Stage::shared().input();
     input.keyPressed(eng::KeyCode::Back);
     input.keyReleased(eng::KeyCode::Back);
+}
+
+// The page's picture asking to turn the phone (hosts/web/page/page_ui.js) is up or gone: the game
+// waits behind it as in the background, and goes on from where it was.
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_set_waiting(int waiting) {
+    if (page.waiting == bool(waiting) || page.scripted) return;
+    page.waiting = waiting;
+    if (waiting) {
+        page.finger = -1;
+        page.mouseDown = false;
+        enterBackground();
+    } else {
+        enterForeground();
+        page.lastTime = -1;
+    }
 }
 
 int main() {
@@ -376,6 +415,8 @@ int main() {
 
     if (page.scripted) {
         page.driver = std::make_unique<ScriptDriver>(scriptName);
+        // The page's scratch folder, never the saved data.
+        page.driver->confineShots("/tmp/");
         if (!page.driver->load(kScriptCopy)) {
             std::fprintf(stderr, "%s\n", page.driver->message().c_str());
             std::printf("mandapora: script failed\n");
@@ -396,7 +437,7 @@ int main() {
     }
     // A page cannot end its process: the game's end is noted, and the loop stops.
     ExitPopup::terminateProcess = [](int status) { page.exitStatus = status; };
-    eng::jni::installWebActivity(kActivitySettings, page.scripted);
+    eng::jni::installWebActivity(kActivitySettings, page.scripted, [] { return page.scripted; });
     eng::installWebStorage();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 

@@ -123,7 +123,7 @@ TEST_F(Helpers, SparkleBurstPlaysOneOfFiveSparklesChosenByTheSeed) {
 
 // What the player sees of a burst, from the quads it draws: stars scattered over a square round
 // the point, spinning, glowing (added onto the scene), over everything the layer holds, fading as
-// they age; emitting for a second, all gone a second or two later, the emitter left in place.
+// they age; emitting for a second, all gone a second or two later, and the emitter with them.
 TEST_F(Helpers, SparkleBurstScattersSpinningStarsRoundThePointForASecond) {
     const eng::Vec2 point{300, 400};
     setParticle(root.get(), point, false);
@@ -161,9 +161,12 @@ TEST_F(Helpers, SparkleBurstScattersSpinningStarsRoundThePointForASecond) {
     wait(0.7f);
     EXPECT_FALSE(emitter->isActive());
     EXPECT_LT(meanRed(drawnQuads(*emitter)), meanRed(young) * 0.7f);
-    wait(1.6f);  // the last stars, born at the end of the first second, live two at the most
-    EXPECT_TRUE(emitter->isSpent());
-    EXPECT_EQ(emitter->parent(), root.get());
+    const std::weak_ptr<eng::Node> held = emitter->weak_from_this();
+    wait(0.7f);
+    EXPECT_FALSE(held.expired()) << "stars born late in the first second still shine";
+    wait(0.9f);  // the last stars, born at the end of the first second, live two at the most
+    EXPECT_TRUE(held.expired()) << "a spent burst leaves its parent";
+    EXPECT_TRUE(nodesOfClass("ParticleEmitter", root.get()).empty());
 }
 
 TEST_F(Helpers, SparkleNumbersCoverOneToFive) {
@@ -232,8 +235,9 @@ TEST_F(Helpers, CelebrationZigzagsThroughItsPathInFourSeconds) {
         }
         EXPECT_EQ(emitter->numberOfRunningActions(), 0);
         EXPECT_FALSE(emitter->isActive()) << "it stops at the path's end";
+        const std::weak_ptr<eng::Node> held = emitter->weak_from_this();
         wait(2.0f);  // a particle lives two seconds at the most
-        EXPECT_TRUE(emitter->isSpent());
+        EXPECT_TRUE(held.expired()) << "spent, it leaves its parent";
     }
 }
 

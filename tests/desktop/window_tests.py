@@ -132,9 +132,14 @@ class Game:
             if SHARE_TAKEN in self.log():
                 return True
             self.desktop.poke("click", self.window, *at)
-            return SHARE_TAKEN in self.log()
+            # Give the game a moment to log it before the next tap.
+            try:
+                wait_for("the tap", lambda: SHARE_TAKEN in self.log(), timeout=0.5)
+            except Fail:
+                return False
+            return True
         try:
-            wait_for("the share button to be taken", taken, timeout=timeout, step=0.2)
+            wait_for("the share button to be taken", taken, timeout=timeout, step=0.05)
         except Fail as e:
             raise Fail("%s in %s:\n%s" % (e, self.home, self.log()))
 
@@ -167,11 +172,20 @@ def is_png(path):
         return f.read(8) == b"\x89PNG\r\n\x1a\n"
 
 
+def shares_taken(game):
+    """How many times the title took its share button: it logs the path of each picture it writes."""
+    return sum(1 for line in game.log().splitlines() if line.endswith("/" + SHARE_TAKEN))
+
+
 def check_one_shared_picture(game):
+    # A loaded machine may let a second tap through before the first one's line shows; each tap
+    # taken asked for a picture, and every one asked for must be there.
     names = game.gallery()
-    check(len(names) == 1 and names[0].startswith("Mandapora picture to share "),
-          "the gallery holds %r, not the one picture asked for\n%s" % (names, game.log()))
-    check(is_png(os.path.join(game.home, "Pictures", "Mandapora", names[0])), "the copy is not a whole PNG")
+    asked = shares_taken(game)
+    check(asked >= 1 and len(names) == asked and all(n.startswith("Mandapora picture to share ") for n in names),
+          "the gallery holds %r, not the %d picture(s) asked for\n%s" % (names, asked, game.log()))
+    for name in names:
+        check(is_png(os.path.join(game.home, "Pictures", "Mandapora", name)), "the copy %s is not a whole PNG" % name)
 
 
 def case_save_then_quit(args, desktop):

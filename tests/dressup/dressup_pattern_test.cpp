@@ -331,13 +331,17 @@ TEST_F(DressUpPatternTest, ButtonIgnoresItsOwnSecondTapWhilePressed) {
     EXPECT_EQ(bride.hairSprite->picture(), "GD_hair_4.png");
 }
 
-TEST_F(DressUpPatternTest, EveryTapLeavesOneMoreTrailEmitter) {
+// Each tap adds its trail; a trail that has run its course leaves the scene, so taps do not pile
+// up nodes.
+TEST_F(DressUpPatternTest, EveryTapAddsATrailThatGoesOnceSpent) {
     auto& bride = enterReady<girl_dressup>();
     const int before = emitterCount(bride);
-    for (int c : {1, 2, 1}) tapCategory(bride, Kind::Bride, c);
-    wait(2.0f);
-    ASSERT_EQ(emitterCount(bride), before + 3);
-    EXPECT_EQ(effectCount("Sparkle_5.mp3"), 3);
+    int expected = before;
+    for (int c : {1, 2}) {
+        tapCategory(bride, Kind::Bride, c);
+        ASSERT_EQ(emitterCount(bride), ++expected) << "a trail for the tap on " << c;
+    }
+    EXPECT_EQ(effectCount("Sparkle_5.mp3"), 2);
     for (const auto& child : bride.children()) {
         auto* emitter = dynamic_cast<eng::ParticleEmitter*>(child.get());
         if (!emitter) continue;
@@ -346,6 +350,19 @@ TEST_F(DressUpPatternTest, EveryTapLeavesOneMoreTrailEmitter) {
         EXPECT_FLOAT_EQ(emitter->settings().duration, 1.0f);
         EXPECT_LT(emitter->zOrder(), 100);  // under the toolbar
     }
+    // Emitting for a second; a particle lives 0.3 s give or take the preset's second.
+    wait(2.4f);
+    EXPECT_EQ(emitterCount(bride), before);
+    for (int round = 0; round < 3; ++round)
+        for (int c = 1; c <= 6; ++c) tapCategory(bride, Kind::Bride, c);
+    wait(2.4f);
+    // The bride's own celebration may still be going; no trail is left.
+    int trails = 0;
+    for (const auto& child : bride.children()) {
+        auto* emitter = dynamic_cast<eng::ParticleEmitter*>(child.get());
+        trails += emitter && emitter->pictureName() == "ToolCompletion.png";
+    }
+    EXPECT_EQ(trails, 0);
 }
 
 TEST_F(DressUpPatternTest, TrailRunsOverTheChangedPart) {

@@ -76,6 +76,17 @@ protected:
         message = d.message();
         return rc;
     }
+    // The frame of every touch phase the running scene gets.
+    void recordTouchFrames(std::vector<uint64_t>& frames) {
+        auto l = TouchListener::create();
+        l->onBegan = [&frames](const Touch&) {
+            frames.push_back(Stage::shared().frameCount());
+            return true;
+        };
+        l->onMoved = [&frames](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
+        l->onEnded = [&frames](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
+        running()->addTouchListener(l);
+    }
     std::ostringstream out, err;
     std::string message;
 };
@@ -195,16 +206,47 @@ TEST_F(DriverTest, FileExpectationsLookInTheWritableDirectory) {
 
 TEST_F(DriverTest, TouchesArriveOneFrameApartAndTapsAreDownFrameUp) {
     std::vector<uint64_t> frames;
-    auto l = TouchListener::create();
-    l->onBegan = [&](const Touch&) {
-        frames.push_back(Stage::shared().frameCount());
-        return true;
-    };
-    l->onMoved = [&](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
-    l->onEnded = [&](const Touch&) { frames.push_back(Stage::shared().frameCount()); };
-    running()->addTouchListener(l);
+    recordTouchFrames(frames);
     const uint64_t start = Stage::shared().frameCount();
     ASSERT_EQ(runScript("tap 10 10\ndrag 0 0 100 100 4\n"), 0) << message;
     ASSERT_EQ(frames.size(), 8u);
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], start + i + 1);
+}
+
+// The page hands the browser its turn between any two frames of a command: paused wherever more()
+// says no, each command resumes where it stopped and ends after the frames and touches it would
+// have had in one go.
+TEST_F(DriverTest, ACommandPausedBetweenFramesResumesWithTheFramesAndTouchesOfOneRun) {
+    std::vector<uint64_t> touches;
+    recordTouchFrames(touches);
+    ScriptDriver d("probe.txt");
+    d.setOutput(&out, &err);
+    ASSERT_TRUE(d.parse("wait 1000\ndrag 0 0 100 100 4\ngo driver_probe\n"));
+    const uint64_t start = Stage::shared().frameCount();
+    // Three frames a turn.
+    int turns = 0;
+    for (size_t i = 0; i < d.commandCount(); ++turns) {
+        int left = 3;
+        const auto progress = d.advance(i, [&] { return --left > 0; });
+        ASSERT_NE(progress, ScriptDriver::Progress::Failed) << d.message();
+        if (progress == ScriptDriver::Progress::Done) ++i;
+        ASSERT_LT(turns, 30000);
+    }
+    EXPECT_GT(turns, 20000);
+    EXPECT_EQ(Stage::shared().frameCount(), start + 60000 + 6 + 1);
+    ASSERT_EQ(touches.size(), 6u);
+    for (size_t i = 0; i < touches.size(); ++i) EXPECT_EQ(touches[i], start + 60000 + i + 1);
+    EXPECT_EQ(Stage::shared().runningScene()->children().front()->className(), "driver_probe");
+}
+
+// On the page a script's shots go only into its scratch folder, never over the saved data.
+TEST_F(DriverTest, ConfinedShotsRefuseEveryPathOutsideTheirFolder) {
+    for (const char* path : {"/data/settings.txt", "/tmp/../data/settings.txt", "/tmp", "/tmpx/a.png", "a.png"}) {
+        ScriptDriver d("probe.txt");
+        d.setOutput(&out, &err);
+        d.confineShots("/tmp/");
+        ASSERT_TRUE(d.parse(std::string("shot ") + path + "\n"));
+        EXPECT_FALSE(d.runCommand(0)) << path;
+        EXPECT_NE(d.message().find("shots go only into /tmp/"), std::string::npos) << path << ": " << d.message();
+    }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/base/settings.h"
 #include "tests/support/engine_fixture.h"
 
@@ -59,4 +60,17 @@ TEST_F(DurableWrite, AStoreWriteSyncsTheFileRenamesItThenSyncsTheDirectory) {
     EXPECT_EQ(tmp.size(), dir.size() + std::string("/.settings.txt.mp-tmp-XXXXXX").size());
     EXPECT_EQ(calls[1], "rename " + tmp + " " + store);
     EXPECT_EQ(calls[2], "fsync " + dir);
+}
+
+// The page's store writes or removes exactly the file the hook names, and only once it changed.
+TEST_F(DurableWrite, TheChangeHookNamesEachFileWrittenOrRemovedAndNothingThatFailed) {
+    std::vector<std::string> changed;
+    eng::Files::setChangeHook([&](const std::string& path) { changed.push_back(path); });
+    const std::string file = tempDir + "settings.txt", missing = tempDir + "no/such/dir/x.png";
+    EXPECT_TRUE(eng::Files::writeFileAtomic(file, "a", 1));
+    EXPECT_FALSE(eng::Files::writeFileAtomic(missing, "a", 1));
+    EXPECT_TRUE(eng::Files::remove(file));
+    EXPECT_FALSE(eng::Files::remove(file));
+    eng::Files::setChangeHook({});
+    EXPECT_EQ(changed, (std::vector<std::string>{file, file}));
 }

@@ -9,6 +9,7 @@
 #include "activities/photo/PhotoShoot1.h"
 #include "activities/photo/Photoshoot.h"
 #include "app/game_state.h"
+#include "app/picture_sent.h"
 #include "engine/base/files.h"
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
@@ -142,8 +143,6 @@ TEST_F(PhotoTest, ZoomHoldsAtItsLimitsAndClicksAtMostEveryFifthOfASecond) {
     EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.0f);
 }
 
-// The backdrop follows the couple, however the wheel went: a quarter of the couple's growth,
-// never below 1.0, with no jump at the cap.
 TEST_F(PhotoTest, BackdropZoomFollowsTheCoupleUpAndDown) {
     openCamera();
     Photoshoot* cam = camera();
@@ -173,6 +172,72 @@ TEST_F(PhotoTest, BackdropZoomFollowsTheCoupleUpAndDown) {
     }
     expectFollows("at the end");
     EXPECT_FLOAT_EQ(cam->background->scaleX(), 1.0f);
+}
+
+// Each move on the wheel is one step: the couple by 0.01 and 3.5 points down, the backdrop
+// following it, capped at the top and put back at the bottom.
+TEST_F(PhotoTest, ZoomStepsTheCoupleAndTheBackdropMoveByMove) {
+    openCamera();
+    Photoshoot* cam = camera();
+    struct Expected {
+        float couple, y;
+    };
+    const eng::Vec2 start = nodeCenter("zoomWheel");
+    float dy = 0;
+    auto move = [&](float by, Expected want, const char* when) {
+        dy += by;
+        touchMove(start + eng::Vec2{0, dy});
+        EXPECT_NEAR(cam->characterLayer->scaleX(), want.couple, 1e-4) << when;
+        EXPECT_NEAR(cam->background->scaleX(), std::max(1.0f, 1 + 0.25f * (want.couple - 1)), 1e-4) << when;
+        EXPECT_NEAR(cam->characterLayer->y(), want.y, 1e-3) << when;
+        EXPECT_EQ(cam->characterLayer->x(), 0) << when;
+    };
+    touchDown(start);
+    for (int k = 1; k <= 99; ++k) move(0.05f, {1 + 0.01f * k, -3.5f * k}, "up");
+    // The hundredth step lands on 2.0 give or take a rounding; past it the zoom is held at 2.0 and
+    // 1.25, however far the finger goes on.
+    dy += 0.05f;
+    touchMove(start + eng::Vec2{0, dy});
+    for (int k = 0; k < 3; ++k) move(0.05f, {2.0f, -350}, "past the top");
+    // Down again from the cap.
+    for (int k = 1; k <= 60; ++k) move(-0.05f, {2 - 0.01f * k, -350 + 3.5f * k}, "down");
+    // Up and down within one drag.
+    move(0.05f, {1.41f, -143.5f}, "up once");
+    move(-0.05f, {1.40f, -140}, "down once");
+    for (int k = 1; k <= 39; ++k) move(-0.05f, {1.4f - 0.01f * k, -140 + 3.5f * k}, "on down");
+    // Down to 1.0 (give or take a rounding), then past it: all back to 1.0, the couple at (0, 0).
+    dy -= 0.05f;
+    touchMove(start + eng::Vec2{0, dy});
+    move(-0.05f, {1, 0}, "past the bottom");
+    move(-0.05f, {1, 0}, "further down");
+    touchUp(start + eng::Vec2{0, dy});
+}
+
+// Moves that come faster than frames each step the zoom, and the display is drawn once for them.
+TEST_F(PhotoTest, ManyZoomStepsInOneFrameDrawTheDisplayOnce) {
+    openCamera();
+    Photoshoot* cam = camera();
+    ASSERT_NE(cam->previewCanvas(), nullptr);
+    const eng::Canvas* display = cam->previewCanvas();
+    const eng::Vec2 start = nodeCenter("zoomWheel");
+    touchDown(start);
+    const int drawsBefore = cam->previewDraws();
+    auto& input = eng::Stage::shared().input();
+    for (int i = 1; i <= 5; ++i) input.touchMove(eng::Stage::shared().designToWindow(start + eng::Vec2{0, 0.1f * i}));
+    step();
+    EXPECT_NEAR(cam->characterLayer->scaleX(), 1.05f, 1e-4);
+    EXPECT_EQ(cam->previewDraws(), drawsBefore + 1);
+    // Nothing moved: nothing drawn.
+    step();
+    EXPECT_EQ(cam->previewDraws(), drawsBefore + 1);
+    touchMove(start + eng::Vec2{0, 1.0f});
+    EXPECT_EQ(cam->previewDraws(), drawsBefore + 2);
+    touchUp(start + eng::Vec2{0, 1.0f});
+    // The same canvas all along, and the display shows it.
+    EXPECT_EQ(cam->previewCanvas(), display);
+    auto* shown = dynamic_cast<eng::Sprite*>(cam->childByTag(Photoshoot::kPreviewTag));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->texture(), display->texture());
 }
 
 TEST_F(PhotoTest, ZoomWheelFramesWrapBothWays) {
@@ -269,8 +334,11 @@ TEST_F(PhotoTest, SaveWithAnUnwritableDirectoryCallsNoGallery) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     tapNode("saveButton");
     step();
+    step();
     EXPECT_EQ(countOf(activityCalls(), "saveToGallary"), 0);
     EXPECT_TRUE(logged("nothing saved to the gallery"));
+    // Nor does it say it was.
+    EXPECT_EQ(camera()->childByTag(kPictureSentTag), nullptr);
     ::rmdir(path.c_str());
 }
 

@@ -22,7 +22,7 @@
 #include "engine/scene/stage.h"
 #include "tests/render/lost_context.h"
 #include "tests/render/pixel_support.h"
-#include "tests/support/game_fixture.h"
+#include "tests/support/gl_game_fixture.h"
 
 namespace {
 
@@ -30,38 +30,11 @@ using eng::Vec2;
 
 enum { Scissors, Trimmer };
 
-// How two screenshots differ: pixels off by more than a rounding step, and the largest difference.
-struct Difference {
-    long pixels = 0;
-    int largest = 0;
-};
+// Pixels off by more than a rounding step, and the largest difference.
+pixels::Difference compare(const eng::Image& a, const eng::Image& b) { return pixels::compare(a, b, 3); }
 
-Difference compare(const eng::Image& a, const eng::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) {
-        d.pixels = -1;
-        return d;
-    }
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        int worst = 0;
-        for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])));
-        d.largest = std::max(d.largest, worst);
-        d.pixels += worst > 3;
-    }
-    return d;
-}
-
-class ContextLoss : public GameFixture {
+class ContextLoss : public GLGameFixture {
 protected:
-    // A quarter-size window, so the frame fits the shared pbuffer; the design area stays 768 x 1024.
-    void SetUp() override {
-        GameFixture::SetUp();
-        gl = pixels::sharedGL();
-        ASSERT_NE(gl, nullptr) << pixels::noGL();
-        launch(192, 256);
-        eng::Stage::shared().setRenderer(gl);  // before any scene with a canvas is built
-    }
-
     // A frame that advances nothing, so the two shots differ only by what the loss did.
     eng::Image shot() {
         eng::Stage::shared().step(0);
@@ -70,24 +43,12 @@ protected:
         return img;
     }
 
-    // The device's way: background (the touch is cancelled, the game pauses), context gone,
-    // foreground.
-    // No frame runs in between, as none runs on a device in the background.
-    void loseContextInBackground() {
-        eng::Stage::shared().input().cancelActiveTouch();
-        eng::Application::instance()->applicationDidEnterBackground();
-        pixels::loseContextForReal(*gl);
-        eng::Application::instance()->applicationWillEnterForeground();
-    }
-
     void expectSameScreen(const eng::Image& before, const eng::Image& after) {
-        const Difference d = compare(before, after);
+        const pixels::Difference d = compare(before, after);
         ASSERT_GE(d.pixels, 0) << "the screenshots differ in size";
         // The whole frame is 49152 pixels; a picture or canvas that did not come back is thousands.
         EXPECT_LE(d.pixels, 20) << "largest difference " << d.largest;
     }
-
-    eng::Renderer* gl = nullptr;
 };
 
 // The groom's face, eyes and beards share one page. One member that cannot be read (an empty
@@ -150,7 +111,7 @@ TEST_F(ContextLoss, MidTrimmerTheBeardSalonLooksTheSameAfterwards) {
     loseContextInBackground();
     const eng::Image after = shot();
     expectSameScreen(before, after);
-    const Difference canvas = compare(canvasBefore, s->coverCanvas->readBack());
+    const pixels::Difference canvas = compare(canvasBefore, s->coverCanvas->readBack());
     EXPECT_EQ(canvas.pixels, 0) << "the trimmed beard came back different; largest difference " << canvas.largest;
 
     // The step goes on from where it was: more strokes still erase the restored canvas.
@@ -238,7 +199,7 @@ TEST_P(CoupleAfterLoss, TheCouplePictureHoldsTheCouple) {
     ASSERT_TRUE(waitForScene("Photoshoot", 4));
     const eng::Image after = couplePicture();
     expectCouple(after);
-    const Difference d = compare(unlost, after);
+    const pixels::Difference d = compare(unlost, after);
     EXPECT_EQ(d.pixels, 0) << "largest difference " << d.largest;
     // The camera shows it.
     auto* camera = layerAs<Photoshoot>();
@@ -283,7 +244,7 @@ TEST_F(ContextLoss, APhotoTakenThroughLossesIsThePhotoTakenWithout) {
     };
     const eng::Image unlost = photo(false);
     const eng::Image lost = photo(true);
-    const Difference d = compare(unlost, lost);
+    const pixels::Difference d = compare(unlost, lost);
     ASSERT_GE(d.pixels, 0) << "the photos differ in size";
     EXPECT_LE(d.pixels, 20) << "largest difference " << d.largest;
     if (const char* dir = std::getenv("MP_SHOT_DIR")) {

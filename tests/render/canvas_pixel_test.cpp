@@ -252,4 +252,44 @@ TEST_F(CanvasPixels, LostContextRestoresACanvasShownOnlyThroughASprite) {
     EXPECT_TRUE(near(pixels::at(frame(), 32, 32), {0, 255, 0, 255}));
 }
 
+// Hours of strokes: the record never holds more than its limit (the pixels stand in for what
+// came before), and a lost context still brings back every stamp, old and new, in order.
+TEST_F(CanvasPixels, ALongRunOfStampsKeepsABoundedRecordAndComesBackAfterALostContext) {
+    auto c = Canvas::create(32, 32);
+    c->clear({0, 1, 0, 1});
+    auto red = Sprite::createWithTexture(pixels::solid(3, 3, {255, 0, 0, 255}));
+    auto blue = Sprite::createWithTexture(pixels::solid(2, 2, {0, 0, 128, 128}));
+    auto rubber = Sprite::createWithTexture(pixels::solid(2, 2, {0, 0, 0, 255}));
+    rubber->setBlendFunc(BlendFunc::erase());
+    // The left half is drawn first and never again: after a loss only the kept pixels hold it.
+    auto left = Sprite::createWithTexture(redOverBlue(16, 32));
+    left->setPosition(8, 16);
+    c->drawNode(left.get());
+    const size_t limit = c->recordLimit();
+    size_t most = 0;
+    // Enough stamps for the record to give way to the pixels a few times; each kind in turn, so
+    // what ends on a pixel depends on the order.
+    const int stamps = int(3 * limit / (4 * sizeof(Vertex)));
+    for (int i = 0; i < stamps; ++i) {
+        Sprite* s = i % 5 == 0 ? rubber.get() : i % 3 == 0 ? blue.get() : red.get();
+        s->setPosition(float(17 + (i * 7) % 14) + 0.5f, float((i * 13) % 31) + 0.5f);
+        c->drawNode(s);
+        most = std::max(most, c->recordBytes());
+    }
+    EXPECT_GE(c->pixelsKept(), 2);
+    EXPECT_LE(most, limit + 4 * sizeof(Vertex) + 64);
+    EXPECT_GT(c->recordedQuads(), 0u) << "the last stamps are recorded, not read back";
+    const Image before = c->readBack();
+    ASSERT_TRUE(near(pt(before, 4, 28), {255, 0, 0, 255}));
+    ASSERT_TRUE(near(pt(before, 4, 4), {0, 0, 255, 255}));
+
+    gl->loseContext();
+    const Image after = c->readBack();
+    ASSERT_EQ(after.rgba.size(), before.rgba.size());
+    int differing = 0;
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x) differing += !near(atRow(after, x, row), atRow(before, x, row), 1);
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // one pixel per point, and small picture helpers. Without GL the pixel tests fail; they never skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -81,6 +82,28 @@ inline RGBA at(const eng::Image& img, int x, int y) {
 inline RGBA atRow(const eng::Image& img, int x, int row) {
     const uint8_t* p = &img.rgba[(size_t(row) * size_t(img.width) + size_t(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+// How two pictures of the same size differ: pixels with a channel off by more than tolerance,
+// and the largest difference of any channel; pixels is -1 when the sizes differ.
+struct Difference {
+    long pixels = 0;
+    int largest = 0;
+};
+
+inline Difference compare(const eng::Image& a, const eng::Image& b, int tolerance) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {
+        d.pixels = -1;
+        return d;
+    }
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (size_t k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])));
+        d.largest = std::max(d.largest, worst);
+        d.pixels += worst > tolerance;
+    }
+    return d;
 }
 
 inline ::testing::AssertionResult near(RGBA got, RGBA want, int tolerance = 2) {

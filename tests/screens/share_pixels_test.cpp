@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/bridge.h"
+#include "app/picture_sent.h"
 #include "engine/render/canvas.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/image.h"
@@ -82,7 +83,11 @@ TEST_F(SharePixels, TitleScreenIsSharedUnsqueezedWithoutTheSideButtons) {
     tapNode("shareButton");
     eng::Image picture = shared();
 
-    // The same moment drawn by hand, unsqueezed, with and without the three side buttons.
+    // The same moment drawn by hand, unsqueezed, with and without the three side buttons, and
+    // without the sign that the share showed after it.
+    ASSERT_NE(title->childByTag(kPictureSentTag), nullptr);
+    title->childByTag(kPictureSentTag)->removeFromParent();
+    while (eng::Node* sparkle = title->childByName("sparkleBurst")) sparkle->removeFromParent();
     auto capture = [&](bool buttons) {
         float sy = title->scaleY();
         title->setScale(1.0f);

@@ -45,8 +45,9 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         ".txt": "text/plain",
     }
 
-    def __init__(self, *args, mounts, **kwargs):
+    def __init__(self, *args, mounts, headers, **kwargs):
         self._mounts = mounts
+        self._headers = headers
         super().__init__(*args, directory=mounts[""], **kwargs)
 
     def translate_path(self, path):
@@ -56,11 +57,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             if prefix and clean.startswith("/" + prefix + "/"):
                 rest = clean[len(prefix) + 2:]
                 return os.path.join(folder, *[p for p in rest.split("/") if p not in ("", ".", "..")])
+        self.directory = self._mounts[""]
         return super().translate_path(path)
 
     def end_headers(self):
-        # Every test starts from a cold cache; nothing else special.
-        self.send_header("Cache-Control", "no-store")
+        # By default every test starts from a cold cache; a test may ask for other headers.
+        for name, value in self._headers.items():
+            self.send_header(name, value)
         super().end_headers()
 
     def log_message(self, fmt, *args):
@@ -73,12 +76,15 @@ class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 class StaticServer:
-    """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1."""
+    """Serves `root` (and `mounts`, prefix -> folder) on a free port of 127.0.0.1, with `headers`
+    on every answer (by default `Cache-Control: no-store`). `serve(root)` puts another folder
+    at the root from the next request on, as a deployment of a new build does."""
 
-    def __init__(self, root, mounts=None):
-        all_mounts = {"": root}
-        all_mounts.update(mounts or {})
-        handler = functools.partial(_QuietHandler, mounts=all_mounts)
+    def __init__(self, root, mounts=None, headers=None):
+        self._mounts = {"": root}
+        self._mounts.update(mounts or {})
+        self.headers = {"Cache-Control": "no-store"} if headers is None else dict(headers)
+        handler = functools.partial(_QuietHandler, mounts=self._mounts, headers=self.headers)
         self._server = _ThreadingServer(("127.0.0.1", 0), handler)
         self.port = self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
@@ -87,9 +93,17 @@ class StaticServer:
     def url(self, path=""):
         return "http://127.0.0.1:%d/%s" % (self.port, path)
 
+    def origin(self):
+        return "http://127.0.0.1:%d" % self.port
+
+    def serve(self, root):
+        self._mounts[""] = root
+
     def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+        if self._server:
+            self._server.shutdown()
+            self._server.server_close()
+            self._server = None
 
 
 # ----------------------------------------------------------------------------- DevTools
@@ -274,10 +288,70 @@ class Browser:
                 if time.monotonic() > deadline:
                     raise WebTestError("Chromium shows no page target within %d s" % timeout)
                 time.sleep(0.1)
+        self._port = port
+        self._timeout = timeout
         self.page = DevTools(targets[0]["webSocketDebuggerUrl"], timeout)
+        self.target = targets[0]["id"]
+        self._tabs = []
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
         self.set_size(self.width, self.height)
+
+    def renderer_memory(self):
+        """The page's renderer processes as the system sees them: resident kB, anonymous kB, and
+        how many mappings are the size of a 540 x 900 RGBA frame (1.8 to 2.1 MB)."""
+        total = {"rss_kb": 0, "anon_kb": 0, "frame_maps": 0}
+        session = os.getsid(self._proc.pid)
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                if os.getsid(int(pid)) != session:
+                    continue
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if b"--type=renderer" not in f.read():
+                        continue
+                with open("/proc/%s/smaps_rollup" % pid) as f:
+                    for line in f:
+                        key, _, rest = line.partition(":")
+                        if key in ("Rss", "Anonymous"):
+                            total["rss_kb" if key == "Rss" else "anon_kb"] += int(rest.split()[0])
+                with open("/proc/%s/maps" % pid) as f:
+                    for line in f:
+                        fields = line.split()
+                        lo, hi = (int(x, 16) for x in fields[0].split("-"))
+                        if len(fields) == 5 and 1_800_000 <= hi - lo <= 2_100_000:
+                            total["frame_maps"] += 1
+            except (OSError, ProcessLookupError, ValueError):
+                continue
+        return total
+
+    def new_tab(self):
+        """Another tab of the same browser (the same profile and storage): a Browser-like handle
+        whose page, navigate, evaluate and wait_for work as this one's; close_tab ends it."""
+        target = self.page.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self._port, timeout=5) as r:
+            found = [t for t in json.load(r) if t.get("id") == target]
+        if not found:
+            raise WebTestError("the new tab %s has no DevTools target" % target)
+        tab = object.__new__(Browser)
+        tab.width, tab.height = self.width, self.height
+        tab._proc, tab._profile, tab._port, tab._timeout, tab._tabs = None, None, self._port, self._timeout, []
+        tab.page = DevTools(found[0]["webSocketDebuggerUrl"], self._timeout)
+        tab.target = target
+        tab.page.send("Runtime.enable")
+        tab.page.send("Page.enable")
+        tab.set_size(self.width, self.height)
+        self._tabs.append(tab)
+        return tab
+
+    def close_tab(self, tab):
+        """Closes a tab as a person does (its pagehide runs)."""
+        self.page.send("Target.closeTarget", {"targetId": tab.target})
+        tab.page.close()
+        tab.page = None
+        if tab in self._tabs:
+            self._tabs.remove(tab)
 
     def _log_tail(self):
         try:
@@ -286,10 +360,13 @@ class Browser:
         except OSError:
             return "(no log)"
 
-    def set_size(self, width, height):
+    def set_size(self, width, height, scale=1, mobile=False):
+        """The page's CSS size; a phone's pixel ratio and mobile viewport where asked."""
         self.width, self.height = width, height
         self.page.send("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                       {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile,
+                        "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                              "angle": 90 if width > height else 0}})
         # A phone's screen: touch events exist and reach the page.
         self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
 
@@ -338,6 +415,9 @@ class Browser:
                         "touchPoints": points})
 
     def close(self):
+        for tab in getattr(self, "_tabs", []):
+            if tab.page:
+                tab.page.close()
         if self.page:
             self.page.close()
             self.page = None
@@ -361,4 +441,5 @@ class Browser:
                 pass
         if getattr(self, "_log", None):
             self._log.close()
-        shutil.rmtree(self._profile, ignore_errors=True)
+        if self._profile:
+            shutil.rmtree(self._profile, ignore_errors=True)

@@ -30,8 +30,15 @@ foreach(script ${_web_scripts})
     set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
 endforeach()
 
-foreach(name touch reload context-loss photo-context-loss context-storm bands band-touch audio live-save)
+foreach(name touch reload context-loss photo-context-loss context-storm bands band-touch audio live-save
+             storage-full two-tabs no-store damaged-store crafted-links csp new-build turn-phone first-tap
+             saved-sign)
     string(REPLACE "-" "_" id ${name})
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)
 endforeach()
+
+# Script-mode play held for three minutes (the twenty of a long visit are beyond CI's budget): the
+# renderer's memory stays flat once warm.
+add_test(NAME web_soak COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --minutes 3 soak)
+set_tests_properties(web_soak PROPERTIES LABELS "web;soak" PROCESSORS 2 TIMEOUT 600)

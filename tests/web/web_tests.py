@@ -9,19 +9,23 @@ screenshots). A test prints what it did and exits 0 when every check held, 1 nam
 that did not.
 
     web_tests.py --root build/web script scripts/NAME.txt
-    web_tests.py --root build/web touch|reload|context-loss|photo-context-loss|context-storm|bands|
-                                  band-touch|audio|live-save
+    web_tests.py --root build/web touch|reload|context-loss|bands|band-touch|audio|live-save
+    web_tests.py --root build/web photo-context-loss|context-storm
+    web_tests.py --root build/web turn-phone|first-tap|saved-sign
 """
 
 import argparse
 import base64
+import contextlib
 import io
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from PIL import Image  # noqa: E402
@@ -34,6 +38,8 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 SEED = 1
 # A 3:5 window: the presentation frame fills it exactly, so design points map without bands.
 PHONE = (540, 900)
+# Where the tests' own scripts are served, inside the page's scripts/ folder.
+WEBTEST = "scripts/webtest"
 
 # Design points (768 x 1024, origin lower left) of the buttons the live tests press; the scenes
 # are squeezed to 0.8 about the window's middle row, which these already include.
@@ -44,6 +50,10 @@ LEVEL_1_BUTTON = (409, 547)
 BEARD_3_CHOICE = (584, 752)
 CONFIRM_BUTTON = (713, 981.6)
 SCISSORS_ON_PANEL = (384, 167.2)
+# The camera scene's shutter and the photo's save button, and where its sign shows.
+CAMERA_SHUTTER = (260, 342.4)
+SAVE_PHOTO = (185, 835.2)
+SAVED_SIGN = (185, 743.2)
 # Each lands the scissors' blades (80 points above the finger) on one long hair of beard 3.
 SCISSOR_CUTS = [(425, 266.4), (432, 300.8), (403, 310.4), (369, 373.6)]
 
@@ -58,18 +68,21 @@ def log(message):
 
 
 class Session:
-    """The page's server, the tests' scripts beside it under webtest/, and one browser."""
+    """The page's server, the tests' scripts among the page's own under scripts/webtest/ (script
+    mode runs nothing else), and one browser."""
 
-    def __init__(self, root, size=PHONE):
+    def __init__(self, root, size=PHONE, headers=None, scale=1, mobile=False):
         index = os.path.join(root, "index.html")
         if not os.path.isfile(index):
             raise WebTestError("%s not found: build the page first (bash tools/setup.sh web-build)" % index)
         self._scripts = tempfile.mkdtemp(prefix="mandapora-webtest-")
         for name in os.listdir(os.path.join(HERE, "scripts")):
             shutil.copy(os.path.join(HERE, "scripts", name), self._scripts)
-        self.server = StaticServer(root, {"webtest": self._scripts})
+        self.server = StaticServer(root, {WEBTEST: self._scripts}, headers)
         try:
             self.browser = Browser(*size)
+            if scale != 1 or mobile:
+                self.browser.set_size(*size, scale=scale, mobile=mobile)
         except BaseException:
             self.server.close()
             shutil.rmtree(self._scripts, ignore_errors=True)
@@ -78,7 +91,7 @@ class Session:
     def add_script(self, name, text):
         with open(os.path.join(self._scripts, name), "w") as f:
             f.write(text)
-        return "webtest/" + name
+        return WEBTEST + "/" + name
 
     def url(self, script=None, hold=False):
         query = []
@@ -309,12 +322,26 @@ def page_box(b, top_left, bottom_right):
 
 
 def test_reload(args):
-    """The sound switch and the couple picture survive a reload (IndexedDB)."""
+    """The sound switch and the couple picture survive a reload made the moment the script
+    ends (the store's last writes still under way), whatever the page was doing."""
     with Session(args.root) as s:
-        run_script(s.browser, s.url(script="webtest/persist_set.txt"), args.timeout)
-        # The writes reach IndexedDB asynchronously; a person reloads no faster than this.
-        time.sleep(1.0)
-        run_script(s.browser, s.url(script="webtest/persist_check.txt"), args.timeout)
+        run_script(s.browser, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        run_script(s.browser, s.url(script=WEBTEST + "/persist_check.txt"), args.timeout)
+        # A first visit's look for an earlier build's store leaves none behind.
+        names = s.browser.evaluate("indexedDB.databases().then((d) => d.map((x) => x.name))")
+        require(names == ["mandapora"], "the page's origin holds the databases %r" % names)
+    # Live: the page reloaded the moment the couple picture goes to the worker, before it is
+    # encoded; the page's going must write it.
+    with Session(args.root, (768, 1024)) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_ENCODES})
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        tap(b, (708, 964))
+        b.wait_for("__webtestEncodes.asked === 1", 10, "the couple picture to go to the worker")
+        answered = b.evaluate("__webtestEncodes.answered")
+        run_script(b, s.url(script=s.add_script("couple_kept.txt", "expect file saveImage.png 768x1024\n")),
+                   args.timeout)
+        log("reloaded with the worker's answer %s" % ("in" if answered else "still to come"))
 
 
 def salon_midway(s):
@@ -613,7 +640,7 @@ def bands_of(window, frame):
 
 def test_bands(args):
     """A window of other proportions shows the frame centred, and calm bands round it."""
-    script = "webtest/title_held.txt"
+    script = WEBTEST + "/title_held.txt"
     for window, frame in BAND_CASES:
         fw, fh = frame[2] - frame[0], frame[3] - frame[1]
         with Session(args.root, size=(fw, fh)) as s:
@@ -760,6 +787,490 @@ def test_audio(args):
         require(late_starts == 0, "%d Web Audio sources started with the sound switch off" % late_starts)
 
 
+# The store's entries as the page's origin sees them: name -> its bytes as text (or a note of
+# what else the value is).
+READ_STORE = """new Promise((resolve, reject) => {
+    const open = indexedDB.open('mandapora');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const db = open.result, out = {};
+        if (!db.objectStoreNames.contains('files')) { db.close(); resolve(out); return; }
+        const tx = db.transaction('files', 'readonly');
+        const c = tx.objectStore('files').openCursor();
+        c.onsuccess = () => {
+            const e = c.result;
+            if (!e) return;
+            const v = e.value;
+            out[String(e.key)] = v instanceof Uint8Array ? new TextDecoder('latin1').decode(v) : '(' + typeof v + ')';
+            e.continue();
+        };
+        tx.oncomplete = () => { db.close(); resolve(out); };
+    };
+})"""
+
+
+def store_entries(b):
+    return b.evaluate(READ_STORE)
+
+
+def wait_store_idle(b, timeout=20):
+    """The page's store has written everything it was given (nothing under way or waiting)."""
+    return b.wait_for("(() => { const s = mandaporaTest.store(); return s && s.writing === 0 && s.waiting === 0; })()",
+                      timeout, lambda: "the store to finish writing (%r)" % (b.evaluate("mandaporaTest.store()"),))
+
+
+def notices(b):
+    return b.evaluate("Array.from(mandaporaTest.notices)")
+
+
+def test_storage_full(args):
+    """A store too small for the couple picture says so in the page's toast and the game goes
+    on; once space is there again the picture is written without another save, and a reload
+    finds it."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.page.send("Storage.overrideQuotaForOrigin", {"origin": s.server.origin(), "quotaSize": 20000})
+        run_script(b, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        b.wait_for("mandaporaTest.store().full", 20, lambda: "the store to find itself full (%r)"
+                   % (b.evaluate("mandaporaTest.store()"),))
+        full = notices(b)
+        log("store full: %r, toast %r" % (b.evaluate("mandaporaTest.store()"), full))
+        require(any("full" in n for n in full), "the toast did not say the storage is full: %r" % full)
+        require("saveImage.png" not in store_entries(b), "the couple picture is in a store too small for it")
+        frames = b.evaluate("mandaporaTest.frames")
+        b.wait_for("mandaporaTest.frames > %d" % (frames + 30), 10, "the game to go on with the store full")
+        # Space freed: the waiting files go through on their own.
+        b.page.send("Storage.overrideQuotaForOrigin", {"origin": s.server.origin()})
+        wait_store_idle(b, 90)
+        after = notices(b)
+        log("space again: toast %r" % after[len(full):])
+        require(any("saved again" in n for n in after[len(full):]), "no word that the data is saved again: %r" % after)
+        require(not b.evaluate("mandaporaTest.store().full"), "the store still says it is full")
+        run_script(b, s.url(script=WEBTEST + "/persist_check.txt"), args.timeout)
+
+
+def test_two_tabs(args):
+    """A second tab plays but writes nothing, and says the game is open elsewhere; when the
+    first closes it takes over, and its writes remove none of the first tab's files."""
+    with Session(args.root) as s:
+        first = s.browser
+        run_script(first, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        wait_store_idle(first)
+        kept = store_entries(first)
+        require("saveImage.png" in kept and "settings.txt" in kept, "the first tab stored %r" % sorted(kept))
+        second = first.new_tab()
+        sound_on = s.add_script("sound_on.txt", "expect file saveImage.png 768x1024\nexpect state Music = 0\n"
+                                "wait 4.2\ntapnode soundButton\nexpect state Music = 1\n")
+        run_script(second, s.url(script=sound_on), args.timeout)
+        state = second.evaluate("mandaporaTest.store()")
+        log("second tab: store %r, toast %r" % (state, notices(second)))
+        require(state["writer"] is False, "the second tab writes the store too: %r" % state)
+        require(any("another tab" in n for n in notices(second)), "the second tab did not say the game is open elsewhere")
+        require(store_entries(first) == kept, "the second tab's sound switch reached the store")
+        # The first tab goes; the second keeps what changes from now on, and only that.
+        first.page.send("Page.navigate", {"url": "about:blank"})
+        second.wait_for("mandaporaTest.store().writer", 20, "the second tab to take over the store")
+        # Reloaded, it reads what the first kept (the switch off) and turns the sound on.
+        run_script(second, s.url(script=s.add_script("takes_over.txt", "expect state Music = 0\nwait 4.2\n"
+                                                     "tapnode soundButton\nexpect state Music = 1\n")), args.timeout)
+        wait_store_idle(second)
+        now = store_entries(second)
+        require(now.get("saveImage.png") == kept["saveImage.png"], "the couple picture changed or went: %r" % sorted(now))
+        run_script(second, s.url(script=s.add_script("kept.txt", "expect file saveImage.png 768x1024\n"
+                                                     "expect state Music = 1\n")), args.timeout)
+
+
+# Pages without a store: no IndexedDB at all, and one that refuses to open (a private mode).
+NO_STORE_CASES = [
+    ("no indexedDB", "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"),
+    ("open refused", "IDBFactory.prototype.open = function () { throw new DOMException('no', 'InvalidStateError'); };"),
+]
+
+
+def test_no_store(args):
+    """Without a usable IndexedDB the page starts and plays, saying once that nothing is kept."""
+    for name, patch in NO_STORE_CASES:
+        with Session(args.root) as s:
+            b = s.browser
+            b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": patch})
+            run_script(b, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+            said = [n for n in notices(b)]
+            lines = [l for l in b.page.console if "nothing will be kept" in l]
+            log("%s: toast %r, log %r" % (name, said, lines))
+            require(len(said) == 1 and "keeps nothing" in said[0], "%s: the toast said %r" % (name, said))
+            require(len(lines) == 1, "%s: %d log lines say nothing is kept" % (name, len(lines)))
+            require(b.evaluate("mandaporaTest.store().kept") is False, "%s: the store thinks it keeps" % name)
+
+
+# Entries the page did not write as it writes them, put in the store before it loads.
+DAMAGE = r"""new Promise((resolve, reject) => {
+    const open = indexedDB.open('mandapora', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('files');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const db = open.result, tx = db.transaction('files', 'readwrite'), store = tx.objectStore('files');
+        const bytes = (t) => new TextEncoder().encode(t);
+        store.put({timestamp: 5, mode: 16877}, 'settings.txt');          // a folder where a file belongs
+        store.put(bytes('kept'), 'imageNameToSave.png');                  // a file of ours
+        store.put(42, 'saveImage.png');                                   // a number
+        store.put('noise', 'noise.txt');                                  // a string
+        store.put(bytes('x'), '../escape.txt');                           // a name that leaves the folder
+        store.put(bytes('x'), 7);                                         // a key that is no name
+        store.put(bytes('x'), 'sub/dir.txt');                             // a path
+        tx.oncomplete = () => { db.close(); resolve(true); };
+        tx.onerror = () => reject(tx.error);
+    };
+}).then(() => new Promise((resolve, reject) => {
+    // What emscripten's IDBFS kept for an earlier build: one file to take, two entries to drop.
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const db = open.result, tx = db.transaction('FILE_DATA', 'readwrite'), store = tx.objectStore('FILE_DATA');
+        store.put({timestamp: new Date(), mode: 16877}, '/data');
+        store.put({timestamp: 5, mode: 33188, contents: new TextEncoder().encode('old')}, '/data/saveImage.png');
+        store.put({timestamp: 5, mode: 16877}, '/data/settings.txt');   // a folder where a file belongs
+        store.put('noise', '/data/noise');
+        tx.oncomplete = () => { db.close(); resolve(true); };
+        tx.onerror = () => reject(tx.error);
+    };
+}))"""
+
+
+def test_damaged_store(args):
+    """Damaged entries (ours and an earlier build's IDBFS) are dropped at start with one line,
+    the rest is read (the earlier build's file taken into the store, its database gone), and
+    the settings can be saved again."""
+    with Session(args.root) as s:
+        b = s.browser
+        blank = s.add_script("blank.html", "<!doctype html><title>blank</title>")
+        b.navigate(s.server.url(blank))
+        b.evaluate(DAMAGE)
+        check = s.add_script("damaged.txt", "expect file imageNameToSave.png\nexpect file saveImage.png\n"
+                             "expect state Music = 1\nwait 4.2\ntapnode soundButton\nexpect state Music = 0\n")
+        run_script(b, s.url(script=check), args.timeout)
+        lines = [l for l in b.page.console if "damaged" in l and "dropped" in l]
+        log("dropped: %r" % lines)
+        require(len(lines) == 1 and "8 damaged entries" in lines[0], "not one line for eight damaged entries: %r" % lines)
+        wait_store_idle(b)
+        left = store_entries(b)
+        require(sorted(left) == ["imageNameToSave.png", "saveImage.png", "settings.txt"], "the store holds %r" % sorted(left))
+        require(left["saveImage.png"] == "old", "the earlier build's file is not the one taken")
+        names = b.evaluate("indexedDB.databases().then((d) => d.map((x) => x.name))")
+        require("/data" not in names, "the earlier build's database is still there: %r" % names)
+        run_script(b, s.url(script=s.add_script("music_off.txt", "expect state Music = 0\n")), args.timeout)
+
+
+def page_status(b, url, timeout=30):
+    b.navigate(url)
+    wait_started(b, timeout)
+    return wait_script_end(b, timeout)[0]
+
+
+def test_crafted_links(args):
+    """Script mode runs only the page's own scripts, writes shots only into /tmp, and a wait of
+    a million seconds leaves the page answering every animation frame."""
+    with Session(args.root) as s:
+        b = s.browser
+        run_script(b, s.url(script=WEBTEST + "/persist_set.txt"), args.timeout)
+        wait_store_idle(b)
+        settings = store_entries(b)["settings.txt"]
+        s.add_script("shot.txt", "shot /data/settings.txt\n")
+        refused = ["data:text/plain,shot%20/data/settings.txt", "http://localhost:%d/%s/shot.txt" % (s.server.port, WEBTEST),
+                   "index.html", "scripts/../index.html", "scripts/%2e%2e/index.html", "//example.org/scripts/x.txt"]
+        for address in refused:
+            status = page_status(b, s.server.url("index.html?script=" + urllib.parse.quote(address, safe="")))
+            said = [l for l in b.page.console if "runs only the scripts of this page" in l]
+            log("%s: %s, %r" % (address, status, said))
+            require(status == "script failed" and said, "the page ran or fetched %s (%s)" % (address, status))
+        status = page_status(b, s.url(script=WEBTEST + "/shot.txt"))
+        require(status == "script failed" and any("shots go only into /tmp/" in l for l in b.page.console),
+                "shot /data/settings.txt was not refused (%s)" % status)
+        wait_store_idle(b)
+        require(store_entries(b)["settings.txt"] == settings, "a script's shot wrote over the saved settings")
+        # A wait of a million seconds: the page keeps getting animation frames and answering.
+        b.navigate(s.url(script=s.add_script("long_wait.txt", "wait 1000000\n")))
+        wait_started(b)
+        start = b.evaluate("mandaporaTest.frames")
+        gaps = b.evaluate("""new Promise((resolve) => {
+            const times = [];
+            const tick = (t) => { times.push(t); if (times.length < 30) requestAnimationFrame(tick);
+                                  else resolve(times.slice(1).map((x, i) => x - times[i])); };
+            requestAnimationFrame(tick);
+        })""", timeout=20)
+        log("animation frames during wait 1000000: longest gap %.0f ms, %d frames stepped"
+            % (max(gaps), b.evaluate("mandaporaTest.frames") - start))
+        require(max(gaps) < 250, "an animation frame waited %.0f ms during the wait" % max(gaps))
+        require(b.evaluate("mandaporaTest.status") == "running", "the long wait ended")
+
+
+CSP = "script-src 'self' 'wasm-unsafe-eval'"
+WATCH_CSP = """window.__webtestCsp = [];
+document.addEventListener('securitypolicyviolation', (e) => __webtestCsp.push(e.violatedDirective + ' ' + e.blockedURI));"""
+
+
+def test_csp(args):
+    """Served with a strict script policy the page starts, plays live (its worker too) and
+    breaks no rule of the policy."""
+    with Session(args.root, headers={"Cache-Control": "no-store", "Content-Security-Policy": CSP}) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_CSP})
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_ENCODES})
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        tap(b, (708, 964))
+        wait_scene(b, "Photoshoot", 10)
+        b.wait_for("__webtestEncodes.answered === 1", 20, "the worker to encode the couple picture")
+        violations = b.evaluate("__webtestCsp")
+        log("policy violations: %r" % violations)
+        require(not violations, "the page broke its policy: %r" % violations)
+        require_no_exception(b.page.console)
+
+
+def make_build(root, into, marker):
+    """A copy of the built page as a new build would be: its index.html marked, the service
+    worker written again by the build's own script (so its cache's name is the build's)."""
+    shutil.copytree(root, into)
+    source = os.path.join(into, ".page-src")
+    shutil.copytree(os.path.join(SOURCE_DIR, "hosts", "web", "page"), source)
+    index = os.path.join(source, "index.html")
+    with open(index) as f:
+        text = f.read()
+    with open(index, "w") as f:
+        f.write(text.replace("<title>", '<meta name="mandapora-build" content="%s">\n<title>' % marker, 1))
+    icons = ";".join(n for n in sorted(os.listdir(root)) if n.startswith("mandapora-icon-"))
+    done = subprocess.run(["cmake", "-DPAGE_SRC=" + source, "-DOUT=" + into, "-DSCRIPTS=",
+                           "-DCOPY=" + os.path.join(SOURCE_DIR, "engine", "render", "web", "decoder-worker.js"),
+                           "-DEXTRA=" + icons, "-P", os.path.join(SOURCE_DIR, "hosts", "web", "page.cmake")],
+                          capture_output=True, text=True)
+    require(done.returncode == 0, "page.cmake failed: %s" % done.stderr)
+    shutil.rmtree(source)
+    # Deployed later than the build before it (the server's Last-Modified answers revalidations).
+    later = time.time() - {"first": 600, "second": 300}[marker]
+    for folder, _dirs, files in os.walk(into):
+        for name in files:
+            os.utime(os.path.join(folder, name), (later, later))
+
+
+CACHES = "caches.keys().then((k) => k.filter((n) => n.startsWith('mandapora-')))"
+BUILD = "(document.querySelector('meta[name=mandapora-build]') || {content: 'first'}).content"
+ACTIVITY_CFG = "new TextDecoder().decode(FS.readFile('/activity.cfg'))"
+
+
+def launch(b, url):
+    b.navigate(url)
+    require(wait_started(b) == "running", "the page did not start (%s)" % b.evaluate("mandaporaTest.status"))
+    b.wait_for("mandaporaTest.frames > 10", 30, "the game's first frames")
+
+
+def test_new_build(args):
+    """With ordinary caching headers an installed page takes a new build: the launch after the
+    one that finds it runs it, and the old cache goes; the addresses' file edited on the server
+    reaches the page at once; offline the page still starts, with what it last had."""
+    work = tempfile.mkdtemp(prefix="mandapora-builds-")
+    try:
+        first, second = os.path.join(work, "first"), os.path.join(work, "second")
+        make_build(args.root, first, "first")
+        make_build(args.root, second, "second")
+        with Session(first, headers={"Cache-Control": "max-age=3600"}) as s:
+            b = s.browser
+            url = s.server.url("index.html")
+            launch(b, url)
+            b.wait_for("navigator.serviceWorker.controller && %s.then((k) => k.length === 1)" % CACHES, 60,
+                       "the service worker to take the page and fill its cache")
+            old = b.evaluate(CACHES)
+            s.server.serve(second)
+            launch(b, url)
+            log("relaunched on the second build: build %r, caches %r" % (b.evaluate(BUILD), b.evaluate(CACHES)))
+            b.wait_for("%s.then((k) => k.length === 1 && k[0] !== %r)" % (CACHES, old[0]), 60,
+                       lambda: "the new build's cache alone (caches %r)" % b.evaluate(CACHES))
+            launch(b, url)
+            require(b.evaluate(BUILD) == "second", "the launch after the update runs build %r" % b.evaluate(BUILD))
+            with open(os.path.join(second, "activity.cfg"), "a") as f:
+                f.write("otherAppsURL = https://example.org/edited\n")
+            launch(b, url)
+            require("example.org/edited" in b.evaluate(ACTIVITY_CFG), "the edited activity.cfg did not reach the page")
+            s.server.close()
+            launch(b, url)
+            log("offline: build %r, status %r" % (b.evaluate(BUILD), b.evaluate("mandaporaTest.status")))
+            require(b.evaluate(BUILD) == "second", "offline the page is build %r" % b.evaluate(BUILD))
+            require("example.org/edited" in b.evaluate(ACTIVITY_CFG), "offline the addresses' file is not the last one")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def test_soak(args):
+    """Script-mode play (the monkey: taps, drags, scene changes, photo sessions) for
+    --minutes: the renderer's memory, once warm, stays flat, and so does the game's heap."""
+    with Session(args.root) as s:
+        b = s.browser
+        b.navigate(s.url(script=s.add_script("soak.txt", "monkey 1000000000 --seed 7\n")))
+        wait_started(b)
+        samples = []
+        start = time.monotonic()
+        end = start + args.minutes * 60
+        while time.monotonic() < end:
+            time.sleep(10)
+            status = b.evaluate("mandaporaTest.status")
+            require(status == "running", "the monkey stopped: %s" % status)
+            m = b.renderer_memory()
+            m["heap_mb"] = b.evaluate("Module.HEAPU8.length") / 1e6
+            m["frames"] = b.evaluate("mandaporaTest.frames")
+            m["t"] = time.monotonic() - start
+            samples.append(m)
+            log("%(t)5.0f s: %(frames)8d frames, renderer %(rss_kb)7d kB resident (%(anon_kb)7d kB anonymous), "
+                "%(frame_maps)3d frame-sized mappings, heap %(heap_mb).0f MB" % m)
+        require(len(samples) >= 6, "too few samples for --minutes %s" % args.minutes)
+        # Warm after a third of the run (every scene and picture met); the garbage collector makes
+        # each sample swing, so the lowest of the middle third stands against the lowest of the last.
+        third = len(samples) // 3
+        middle, last = samples[third:2 * third], samples[2 * third:]
+        low = lambda part, key: min(m[key] for m in part)
+        grown = (low(last, "anon_kb") - low(middle, "anon_kb")) / 1024
+        maps = low(last, "frame_maps") - low(middle, "frame_maps")
+        heap = samples[-1]["heap_mb"] - middle[0]["heap_mb"]
+        log("from %.0f s to %.0f s: anonymous memory %+.0f MB, frame-sized mappings %+d, heap %+.0f MB (lowest of each part)"
+            % (middle[0]["t"], last[-1]["t"], grown, maps, heap))
+        # Each picture kept by mistake is 1 to 2 MB of it (the leak this found grew 4 MB a second);
+        # the mappings' count swings with the collector, so it is only shown.
+        require(grown < 48, "the renderer's anonymous memory grew %.0f MB once warm" % grown)
+        require(heap <= 32, "the game's heap grew %.0f MB once warm" % heap)
+
+
+# ----------------------------------------------------------------------------- a phone's page
+
+# Phones' pixel ratios the page is tried at, with the browser's mobile viewport.
+PHONE_SCALES = (2, 3)
+PORTRAIT = (390, 844)
+LANDSCAPE = (844, 390)
+
+HINT_STATE = """(() => {
+    const h = document.getElementById('turn-phone');
+    const shown = !!h && getComputedStyle(h).display !== 'none';
+    const top = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    return {shown: shown, onTop: shown && (top === h || h.contains(top)),
+            text: h ? h.textContent.trim() : '', frames: mandaporaTest.frames,
+            waiting: !!(window.mandaporaPage && mandaporaPage.waiting)};
+})()"""
+
+
+def test_turn_phone(args):
+    """Sideways, a phone shows the picture asking to turn it and the game waits: no frames
+    stepped, taps do nothing; turned back, the picture goes and the game plays on."""
+    for scale in PHONE_SCALES:
+        with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
+            b = s.browser
+            b.navigate(s.url())
+            wait_started(b)
+            wait_scene(b, "MainScreen", 30)
+            time.sleep(2.5)  # the title takes touches two seconds after it is built
+            require(not b.evaluate(HINT_STATE)["shown"], "at %d: the hint shows on an upright phone" % scale)
+
+            b.set_size(*LANDSCAPE, scale=scale, mobile=True)
+            b.wait_for("(%s).shown" % HINT_STATE, 5, "the hint to show on a sideways phone")
+            time.sleep(0.3)
+            first = b.evaluate(HINT_STATE)
+            log("at %d, sideways: %r" % (scale, first))
+            save(b.screenshot(), "turn_phone_%d.png" % scale)
+            require(first["onTop"], "at %d: the hint is not over the game" % scale)
+            require(first["text"] == "", "at %d: the hint has words a child must read: %r" % (scale, first["text"]))
+            # Where the play button was, and the middle of the screen.
+            tap_page(b, LANDSCAPE[0] / 2, LANDSCAPE[1] / 2)
+            tap_page(b, LANDSCAPE[0] / 2, LANDSCAPE[1] * 0.6)
+            time.sleep(1.5)
+            later = b.evaluate(HINT_STATE)
+            require(later["frames"] == first["frames"],
+                    "at %d: the game stepped %d frames behind the hint" % (scale, later["frames"] - first["frames"]))
+            require(b.evaluate("mandaporaTest.runningScene()") == "MainScreen",
+                    "at %d: a tap on the hint reached the game" % scale)
+
+            b.set_size(*PORTRAIT, scale=scale, mobile=True)
+            b.wait_for("!(%s).shown" % HINT_STATE, 5, "the hint to go on an upright phone")
+            b.wait_for("mandaporaTest.frames > %d" % later["frames"], 5, "the game to step again")
+            tap(b, PLAY_BUTTON)
+            wait_scene(b, "LevelScreen", 20)
+            log("at %d: upright again, the play button played" % scale)
+
+
+@contextlib.contextmanager
+def listening_phone(args, scale, scene):
+    """A phone's page at the pixel ratio, its sound watched from before it loads, at the scene."""
+    with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
+        b = s.browser
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
+        b.navigate(s.url())
+        wait_started(b)
+        wait_scene(b, scene, 30)
+        yield b
+
+
+def test_first_tap(args):
+    """The first touch of a page whose sound is still locked sounds: the title's play button,
+    touched as the first touch of all, starts its sparkle at the touch's start, though the
+    browser lets the context run only from the touch's end; and a start tap before the title
+    lets the title's voice play."""
+    for scale in PHONE_SCALES:
+        with listening_phone(args, scale, "MainScreen") as b:
+            time.sleep(2.5)
+            require("running" not in b.evaluate("__webtestAudio.states()"),
+                    "at %d: an AudioContext runs before any touch" % scale)
+            require("Mandapora_1.mp3" not in sounds(b),
+                    "at %d: the title's voice started with sound still locked" % scale)
+            before = len(sounds(b))
+            b.touch("start", *design_to_page(b, PLAY_BUTTON))
+            b.wait_for("mandaporaTest.soundsStarted.slice(%d).some((n) => n.startsWith('Sparkle_'))" % before, 5,
+                       lambda: "at %d: the play button's sparkle at the touch's start (started: %r, contexts %r)"
+                       % (scale, sounds(b)[before:], b.evaluate("__webtestAudio.states()")))
+            b.touch("end", *design_to_page(b, PLAY_BUTTON))
+            b.wait_for("__webtestAudio.states().includes('running')", 5,
+                       "at %d: the context to run after the first touch" % scale)
+            log("at %d: the first touch started %r" % (scale, sounds(b)[before:]))
+
+        with listening_phone(args, scale, "SplashScreen") as b:
+            # The start tap, as the loading screen's button makes it, here on the splash.
+            tap(b, (384, 300))
+            wait_scene(b, "MainScreen", 20)
+            b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
+                       lambda: "at %d: the title's voice after the start tap (started: %r)" % (scale, sounds(b)))
+            log("at %d: after the start tap: %r" % (scale, sounds(b)))
+
+
+def cream_fraction(picture):
+    """The share of a picture's pixels in the sign medallion's cream and gold."""
+    pixels = list(picture.getdata())
+    return sum(1 for r, g, b in pixels if r > 230 and g > 190 and b > 120 and r - b > 20) / max(1, len(pixels))
+
+
+def test_saved_sign(args):
+    """A photo saved in live play: the game's sign beside the save button, and the page's toast
+    telling where the browser put it."""
+    size = (540, 900)
+    with Session(args.root, size) as s:
+        b = s.browser
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        tap(b, (708, 964))
+        wait_scene(b, "Photoshoot", 10)
+        time.sleep(1.8)
+        tap(b, CAMERA_SHUTTER)
+        time.sleep(2.5)
+        box = page_box(b, (SAVED_SIGN[0] - 50, SAVED_SIGN[1] + 50), (SAVED_SIGN[0] + 50, SAVED_SIGN[1] - 50))
+        before = cream_fraction(b.screenshot().crop(box))
+        require(not any("download" in n.lower() for n in notices(b)), "a toast told of a download before the save")
+        tap(b, SAVE_PHOTO)
+        toast = b.wait_for("(() => { const t = document.getElementById('notice');"
+                           " return t && t.classList.contains('shown') && t.textContent; })()", 5,
+                           "the page's toast after the save")
+        time.sleep(0.3)
+        shot = b.screenshot()
+        save(shot, "saved_sign.png")
+        after = cream_fraction(shot.crop(box))
+        log("toast %r; the sign's cream and gold: %.2f before, %.2f after" % (toast, before, after))
+        require("download" in toast.lower(), "the toast does not say where the picture went: %r" % toast)
+        require(after - before > 0.25, "no sign beside the save button (cream %.2f -> %.2f)" % (before, after))
+        time.sleep(2.5)
+        gone = cream_fraction(b.screenshot().crop(box))
+        require(gone - before < 0.1, "the sign stays (cream %.2f)" % gone)
+
+
 TESTS = {
     "touch": test_touch,
     "reload": test_reload,
@@ -770,6 +1281,17 @@ TESTS = {
     "band-touch": test_band_touch,
     "audio": test_audio,
     "live-save": test_live_save,
+    "storage-full": test_storage_full,
+    "two-tabs": test_two_tabs,
+    "no-store": test_no_store,
+    "damaged-store": test_damaged_store,
+    "crafted-links": test_crafted_links,
+    "csp": test_csp,
+    "new-build": test_new_build,
+    "soak": test_soak,
+    "turn-phone": test_turn_phone,
+    "first-tap": test_first_tap,
+    "saved-sign": test_saved_sign,
 }
 
 
@@ -785,6 +1307,8 @@ def main():
                         help="seconds a script may run before the test fails")
     parser.add_argument("--tolerance", type=float, default=2.0,
                         help="mean channel difference two pictures may have and still be the same")
+    parser.add_argument("--minutes", type=float, default=3,
+                        help="for 'soak': how long the page plays")
     parser.add_argument("test", choices=["script"] + sorted(TESTS))
     parser.add_argument("script", nargs="?", help="for 'script': the script's path on the page")
     args = parser.parse_args()

@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 MODULES = ["ui", "title", "level", "groom", "salon", "hair", "bride", "groomdress", "cake",
-           "rings", "tilak", "ringx", "photo", "sounds", "icon", "bands"]
+           "rings", "tilak", "ringx", "photo", "sounds", "icon", "bands", "signs"]
 
 # Slow entries first, so the pool's tail is short.
 HEAVY = ("music 3.mp3", "Mandapora_1.mp3", "Trimmer.mp3", "towel RUB.mp3", "ViewDone.mp3")

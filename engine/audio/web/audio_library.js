@@ -3,7 +3,8 @@
 // (window.mandaporaTest.soundsStarted). Passed to emcc with the engine (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
   // One context for the page. Browsers keep it suspended until the first touch; music and
-  // looping effects started before then sound from that touch on, one-shots are not started.
+  // looping effects started before then sound from that touch on, one-shots are not started
+  // (but those of the first touch itself are: see unlock).
   $MPAudio: {
     ctx: null,
     musicGain: null,
@@ -26,13 +27,42 @@ mergeInto(LibraryManager.library, {
       MPAudio.fxGain = MPAudio.ctx.createGain();
       MPAudio.musicGain.connect(MPAudio.ctx.destination);
       MPAudio.fxGain.connect(MPAudio.ctx.destination);
-      var unlock = function () {
-        if (MPAudio.ctx.state === 'suspended' && !MPAudio.hidden) MPAudio.ctx.resume();
-      };
-      ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (t) {
-        window.addEventListener(t, unlock, {capture: true, passive: true});
+      // Every touch, click or key may be the gesture that lets the context start.
+      ['pointerdown', 'touchstart', 'touchend', 'pointerup', 'mousedown', 'click', 'keydown'].forEach(function (t) {
+        window.addEventListener(t, MPAudio.unlock, {capture: true, passive: true});
       });
+      // The page's start tap (hosts/web/page/page_ui.js) reaches it here.
+      Module.unlockAudio = MPAudio.unlock;
+      MPAudio.ctx.onstatechange = function () {
+        if (MPAudio.ctx.state === 'running') MPAudio.settle(true);
+      };
       return true;
+    },
+    // The page's start tap and every touch call this at its start. Browsers let a context start
+    // only on a gesture they count (many at a touch's end, not its start): asked before that, it
+    // logs a warning and stays put. So the context is asked where the browser allows it now, and
+    // until then one-shots asked for in this touch are started on the waiting context, which
+    // plays them when it starts at the touch's end; if it has not started within a second they
+    // are stopped, so no sound comes late.
+    unlocking: false,
+    pending: [],      // one-shot sources started while the context waits for the gesture
+    unlockTimer: 0,
+    unlock: function () {
+      var ctx = MPAudio.ctx;
+      if (!ctx || ctx.state !== 'suspended' || MPAudio.hidden) return;
+      var ua = navigator.userActivation;
+      if (!ua || ua.isActive) ctx.resume();
+      MPAudio.unlocking = true;
+      clearTimeout(MPAudio.unlockTimer);
+      MPAudio.unlockTimer = setTimeout(function () { MPAudio.settle(MPAudio.ctx.state === 'running'); }, 1000);
+    },
+    settle: function (running) {
+      clearTimeout(MPAudio.unlockTimer);
+      MPAudio.unlocking = false;
+      var left = MPAudio.pending;
+      MPAudio.pending = [];
+      if (running) return;
+      left.forEach(function (s) { try { s.stop(); } catch (e) { /* never started */ } });
     },
     started: function (name) {
       if (window.mandaporaTest) window.mandaporaTest.soundsStarted.push(name);
@@ -108,7 +138,7 @@ mergeInto(LibraryManager.library, {
   mp_audio_play_effect__deps: ['$MPAudio'],
   mp_audio_play_effect: function (id, pathPtr, namePtr, loop, pitch, pan, gain) {
     if (!MPAudio.ctx) return 0;
-    if (!loop && (MPAudio.fxVolume < 1e-6 || MPAudio.ctx.state !== 'running')) return 0;
+    if (!loop && (MPAudio.fxVolume < 1e-6 || (MPAudio.ctx.state !== 'running' && !MPAudio.unlocking))) return 0;
     var path = UTF8ToString(pathPtr), name = UTF8ToString(namePtr);
     var fx = MPAudio.effects[id] = {source: null, stopped: false};
     MPAudio.withBuffer(path, name, function (buffer) {
@@ -132,6 +162,7 @@ mergeInto(LibraryManager.library, {
       s.onended = function () { if (MPAudio.effects[id] === fx) delete MPAudio.effects[id]; };
       s.start();
       fx.source = s;
+      if (!loop && ctx.state !== 'running') MPAudio.pending.push(s);
       MPAudio.started(name);
     });
     return 1;

@@ -12,6 +12,8 @@ mergeInto(LibraryManager.library, {
     a.click();
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+    // Where it went, for the parent (hosts/web/page/page_ui.js).
+    if (window.mandaporaPage) window.mandaporaPage.showToast('Picture saved to your downloads: ' + name);
   },
 
   // 1: offered to the share sheet; 0: this browser cannot share files (the caller downloads).
