@@ -86,6 +86,35 @@ TEST_F(LostContextPixels, NothingIsReadBackWhileTheContextIsGone) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Strokes go on while the context is gone (a device's frames run on until it reports the loss):
+// the record passes its limit, but pixels that cannot be read are not kept in its place, so the
+// new context replays all of it.
+TEST_F(LostContextPixels, ARecordPastItsLimitWhileTheContextIsGoneKeepsNoBlankPixels) {
+    auto c = Canvas::create(32, 32);
+    c->clear({0, 1, 0, 1});
+    auto left = Sprite::createWithTexture(pixels::solid(16, 32, {255, 0, 0, 255}));
+    left->setPosition(8, 16);
+    c->drawNode(left.get());
+    auto dot = Sprite::createWithTexture(pixels::solid(2, 2, {0, 0, 255, 255}));
+    dot->setPosition(24, 16);
+    {
+        pixels::ContextGone gone(*gl);
+        const int stamps = int(c->recordLimit() / (4 * sizeof(Vertex))) + 8;
+        for (int i = 0; i < stamps; ++i) c->drawNode(dot.get());
+        EXPECT_EQ(c->pixelsKept(), 0) << "pixels kept that could not be read";
+        gone.back();
+        const Image img = c->readBack();
+        ASSERT_FALSE(img.empty());
+        EXPECT_TRUE(near(pixels::atRow(img, 4, 4), {255, 0, 0, 255}));
+        EXPECT_TRUE(near(pixels::atRow(img, 24, 15), {0, 0, 255, 255}));
+    }
+    // Once they can be read, they are kept, and they are the canvas's.
+    c->drawNode(dot.get());
+    EXPECT_EQ(c->pixelsKept(), 1);
+    pixels::loseContextForReal(*gl);
+    EXPECT_TRUE(near(pixels::atRow(c->readBack(), 4, 4), {255, 0, 0, 255}));
+}
+
 // The context goes before a save is asked for; when it comes back, in frames since the save.
 struct SaveCase {
     const char* what;
