@@ -13,11 +13,6 @@ namespace {
 
 class MonkeyTest : public GameFixture {
 protected:
-    // Its photos and shared pictures are read back.
-    void SetUp() override {
-        launchRenderer = &PlainPixelsRenderer::shared();
-        GameFixture::SetUp();
-    }
     MonkeyReport play(long events, uint32_t seed) {
         MonkeyReport report;
         std::ostringstream out;
@@ -62,6 +57,9 @@ TEST_F(MonkeyTest, ItPlaysThroughTheActivitiesAndSaysWhereItWent) {
 // The photo sessions get as far as a player does: photos taken, saved to the gallery and shared,
 // so the sanitized runs cover the picture writer.
 TEST_F(MonkeyTest, ItTakesPhotosAndSavesAndSharesThem) {
+    // Its photos and shared pictures are read back.
+    launchRenderer = &PlainPixelsRenderer::shared();
+    launch();
     wait(2.5f);
     const MonkeyReport r = play(1500, 5);
     EXPECT_GT(r.photoSessions, 0);
