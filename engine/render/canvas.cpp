@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
+#include "engine/base/task_queue.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/picture_writer.h"
 #include "engine/render/renderer.h"
@@ -72,13 +74,9 @@ private:
     float (&drawn_)[4];
 };
 
-Image transparent(int w, int h) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(size_t(w) * size_t(h) * 4, 0);
-    return img;
-}
+// Frames a failed read-back is tried again: a page's lost context stops its frames until it is
+// back, so the first frame after it reads; a device's comes back before its next frame.
+constexpr int kReadTries = 30;
 }  // namespace
 
 Ref<Canvas> Canvas::create(int width, int height) { return std::make_shared<Canvas>(width, height); }
@@ -112,7 +110,10 @@ Canvas::~Canvas() {
     texture_->rebuild = nullptr;
     // A sprite (or another canvas's record) still shows this picture, and nothing can replay it
     // any more: keep its pixels, as a loaded picture keeps them.
-    if (texture_.use_count() > 1 && targetMade_ && activeRenderer().hasPixels()) texture_->replaceImage(readBack());
+    if (texture_.use_count() > 1 && targetMade_ && activeRenderer().hasPixels()) {
+        Image kept = readBack();
+        if (!kept.empty()) texture_->replaceImage(std::move(kept));
+    }
 }
 
 void Canvas::restoreIfLost() {
@@ -131,15 +132,17 @@ size_t Canvas::recordLimit() const {
 
 void Canvas::keepPixels() {
     Renderer& r = activeRenderer();
+    Image img;
+    // Without pixels there is nothing a lost context could take, so nothing to keep either.
+    // Pixels that cannot be read now (the context is gone) are no picture: the record stays, to
+    // be kept at a later end.
+    if (r.hasPixels() && (!r.readTarget(*texture_, img) || img.empty())) return;
     forgetRecord();
     ++pixelsKept_;
-    // Without pixels there is nothing a lost context could take, so nothing to keep either.
     if (!r.hasPixels()) {
         kept_.reset();
         return;
     }
-    Image img;
-    if (!r.readTarget(*texture_, img) || img.empty()) img = transparent(texture_->width(), texture_->height());
     const int w = img.width, h = img.height;
     // Drawn only by a replay, over the whole target: its parts need not be looked for.
     kept_ = std::make_shared<Texture>(std::move(img), "canvas pixels", PictureParts{{{0, 0, w, h}}, {}});
@@ -204,13 +207,35 @@ Image Canvas::readBack() {
     restoreIfLost();
     Image img;
     if (activeRenderer().readTarget(*texture_, img) && !img.empty()) return img;
-    return transparent(texture_->width(), texture_->height());
+    return {};
 }
 
-bool Canvas::saveToFile(const std::string& fullPath) { return savePNG(readBack(), fullPath); }
+bool Canvas::saveToFile(const std::string& fullPath) {
+    const Image img = readBack();
+    if (img.empty()) {
+        log("canvas: no pixels to read back, %s not written", fullPath.c_str());
+        return false;
+    }
+    return savePNG(img, fullPath);
+}
 
 void Canvas::saveToFileLater(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading) {
-    PictureWriter::shared().save(readBack(), fullPath, std::move(done),
+    saveWhenRead(fullPath, std::move(done), keepForReading, kReadTries);
+}
+
+void Canvas::saveWhenRead(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading,
+                          int triesLeft) {
+    Image img = readBack();
+    auto self = std::static_pointer_cast<Canvas>(weak_from_this().lock());
+    if (img.empty() && triesLeft > 0 && self && activeRenderer().hasPixels()) {
+        if (triesLeft == kReadTries) log("canvas: %s cannot be read back now; trying again", fullPath.c_str());
+        TaskQueue::engine().post([self, fullPath, done = std::move(done), keepForReading, triesLeft]() mutable {
+            self->saveWhenRead(fullPath, std::move(done), keepForReading, triesLeft - 1);
+        });
+        return;
+    }
+    // Empty, the writer takes it as a failed save, in its turn.
+    PictureWriter::shared().save(std::move(img), fullPath, std::move(done),
                                  keepForReading ? PictureWriter::Keep::ForReading : PictureWriter::Keep::Nothing);
 }
 

@@ -30,13 +30,16 @@ public:
     void visitNode(Node* node);
     void end();
 
-    // Premultiplied pixels, top row first; transparent when the renderer has no pixels.
+    // Premultiplied pixels, top row first; empty (0 x 0) when none can be read (the null
+    // renderer, a lost context): never a blank picture in their place.
     Image readBack();
-    // PNG with straight alpha. False when the file could not be written.
+    // PNG with straight alpha. False, with nothing written, when it could not be read or written.
     bool saveToFile(const std::string& fullPath);
     // The same without holding up the frame: read back now, encoded and written by the picture
     // writer; done(written) runs on the engine thread a frame or more later. keepForReading: the
-    // file is about to be shown, so its pixels are kept instead of decoded again.
+    // file is about to be shown, so its pixels are kept instead of decoded again. A read-back
+    // that fails is tried again in the next frames (a lost context comes back and the canvas
+    // replays); one that never succeeds is a failed save: nothing left at the path, done(false).
     void saveToFileLater(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading = false);
     const Ref<Texture>& texture() const { return texture_; }
 
@@ -75,6 +78,7 @@ private:
     void forgetRecord();
     // The record is too large: the pixels stand in for it from now on.
     void keepPixels();
+    void saveWhenRead(const std::string& fullPath, std::function<void(bool)> done, bool keepForReading, int triesLeft);
 };
 
 }  // namespace eng

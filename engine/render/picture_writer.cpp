@@ -73,6 +73,11 @@ void PictureWriter::writeNext(std::unique_lock<std::mutex>& lock) {
     Job job = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
+    if (job.image.empty()) {
+        log("picture writer: %s not written: no picture was made", job.path.c_str());
+        complete(lock, job, false, {});
+        return;
+    }
     finishWrite(lock, job, runPictureWork(encodeWork(job.image, job.keep)));
 }
 
@@ -117,6 +122,8 @@ void PictureWriter::complete(std::unique_lock<std::mutex>& lock, Job& job, bool 
 
 #if !ENG_THREADS
 void PictureWriter::handToWorker(std::unique_lock<std::mutex>& lock) {
+    // A picture not made has nothing to encode: it fails in its turn.
+    while (atWorker_ == 0 && !queue_.empty() && queue_.front().image.empty()) writeNext(lock);
     if (atWorker_ != 0 || queue_.empty()) return;
     if (!pictureWorkerReady(PictureWork::Kind::Encode)) {
         while (!queue_.empty()) writeNext(lock);
@@ -145,12 +152,12 @@ void PictureWriter::writeEncoded(uint64_t serial, PictureWorkResult result) {
     if (queue_.empty() || queue_.front().serial != serial) return;
     if (!result.ok) {
         writeNext(lock);
-        return;
+    } else {
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        finishWrite(lock, job, std::move(result));
     }
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    finishWrite(lock, job, std::move(result));
 }
 #endif
 

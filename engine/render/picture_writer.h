@@ -33,7 +33,7 @@ public:
 
     enum class Keep { Nothing, ForReading };
     // Writes image (premultiplied) to fullPath as a PNG, atomically; when that fails, no file is
-    // left there. done(written) runs on the engine thread at the start of a later frame. With Keep::ForReading the pixels stay here for
+    // left there. An empty image (no picture could be made) is such a failure, in its turn. done(written) runs on the engine thread at the start of a later frame. With Keep::ForReading the pixels stay here for
     // one takeWritten of that path; any save to a path drops what was kept for it.
     void save(Image image, std::string fullPath, std::function<void(bool)> done = {}, Keep keep = Keep::Nothing);
     // Once no write of fullPath is queued or running: the picture kept from its last write, with

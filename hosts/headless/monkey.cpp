@@ -245,8 +245,11 @@ private:
         enterBackground();
         if (chance(50)) {
             if (eng::Renderer* r = Stage::shared().renderer()) {
-                // Headless GL loses it for real: the context destroyed, a new one made.
-                if (!eng::replaceHeadlessContext(*r)) r->loseContext();
+#ifndef __EMSCRIPTEN__
+                // Headless GL loses its context for real: its names go, a new one comes.
+                if (eng::dropHeadlessContext(*r)) eng::restoreHeadlessContext(*r);
+#endif
+                r->loseContext();
                 ++report_.contextLosses;
             }
         }

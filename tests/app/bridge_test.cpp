@@ -16,6 +16,7 @@
 #include "engine/jni/jni_support.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 // The exported entry points, declared with the JNI types' C equivalents (JNIEnv*, jobject,
 // jfloat, jboolean); a build without the JVM backend (MP_NO_JVM) has none.
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 class Bridge : public GameFixture {
 protected:
     void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();  // the shared screen is read back
         GameFixture::SetUp();
         clearLog();
     }
@@ -180,6 +182,19 @@ TEST_F(Bridge, ShareThatCannotWriteItsPictureOffersNothing) {
     // The game goes on.
     step(3);
     EXPECT_EQ(sceneClass(), "MainScreen");
+}
+
+// The null renderer has no screen to read back: nothing is written, nothing offered.
+TEST_F(Bridge, ShareWithoutPixelsOffersNothing) {
+    launchRenderer = nullptr;
+    launch();
+    go("MainScreen");
+    clearLog();
+    BridgeClass::openShareDialog();
+    step(2);
+    EXPECT_TRUE(activityCalls().empty());
+    EXPECT_TRUE(logged("nothing shared"));
+    EXPECT_FALSE(fs::exists(dataDir + "imageNameToSave.png"));
 }
 
 TEST_F(Bridge, GallerySaveCopiesUnderANewNameEachTime) {

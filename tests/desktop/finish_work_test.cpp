@@ -12,12 +12,19 @@
 #include "engine/scene/stage.h"
 #include "hosts/desktop/finish_work.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FinishWork : public GameFixture {};
+class FinishWork : public GameFixture {
+protected:
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();  // the photo is read back
+        GameFixture::SetUp();
+    }
+};
 
 size_t galleryPhotos() {
     const std::string gallery = eng::Files::writablePath() + "gallery";

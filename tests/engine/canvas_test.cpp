@@ -3,6 +3,7 @@
 #include "engine/base/files.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/texture.h"
 #include "tests/support/engine_fixture.h"
 
@@ -10,20 +11,24 @@ using namespace eng;
 
 class CanvasTest : public EngineTest {};
 
-TEST_F(CanvasTest, WithTheNullRendererReadBackIsTransparentAndSaveStillWritesThePNG) {
+// The null renderer has no pixels: a canvas's picture cannot be made, and no blank file is saved
+// in its place, neither at once nor later; an older file at the path goes (it is not this picture).
+TEST_F(CanvasTest, WithTheNullRendererNothingIsReadBackOrSaved) {
     auto canvas = Canvas::create(64, 48);
     canvas->clear({1, 0, 0, 1});
-    const Image img = canvas->readBack();
-    ASSERT_EQ(img.width, 64);
-    ASSERT_EQ(img.height, 48);
-    for (size_t i = 3; i < img.rgba.size(); i += 4) ASSERT_EQ(img.rgba[i], 0);
+    EXPECT_TRUE(canvas->readBack().empty());
     const std::string path = Files::writableFile("imageNameToSave.png");
-    ASSERT_TRUE(canvas->saveToFile(path));
-    Image back;
-    std::string error;
-    ASSERT_TRUE(loadPNG(path, back, error)) << error;
-    EXPECT_EQ(back.width, 64);
-    EXPECT_EQ(back.height, 48);
+    EXPECT_FALSE(canvas->saveToFile(path));
+    EXPECT_FALSE(Files::exists(path));
+
+    ASSERT_TRUE(savePNG(Image{4, 4, std::vector<uint8_t>(64, 255)}, path));
+    std::vector<bool> results;
+    canvas->saveToFileLater(path, [&](bool written) { results.push_back(written); });
+    PictureWriter::shared().waitIdle();
+    step();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(Files::exists(path));
+    EXPECT_TRUE(PictureWriter::shared().lastSaveFailed(path));
 }
 
 TEST_F(CanvasTest, NodesDrawWithTheirOwnTransformOnlyAndAreRecordedAsDrawn) {

@@ -117,6 +117,33 @@ TEST_F(Writer, AFailedSaveReportsFalseAndLeavesNoOlderFile) {
     EXPECT_FALSE(TextureCache::shared().loadFile(path));
 }
 
+// A picture that could not be made (an empty image) fails in its turn among the saves of its path:
+// the file and the path's failure are those of whichever was asked for last.
+TEST_F(Writer, APictureNotMadeFailsInItsTurn) {
+    struct Case {
+        bool madeFirst;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.madeFirst ? "made, then not made" : "not made, then made");
+        Files::remove(path);
+        std::vector<bool> results;
+        auto record = [&](bool written) { results.push_back(written); };
+        const Image made = faint(6);
+        PictureWriter::shared().save(c.madeFirst ? made : Image{}, path, record, PictureWriter::Keep::ForReading);
+        PictureWriter::shared().save(c.madeFirst ? Image{} : made, path, record, PictureWriter::Keep::ForReading);
+        PictureWriter::shared().waitIdle();
+        step();
+        EXPECT_EQ(results, (std::vector<bool>{c.madeFirst, !c.madeFirst}));
+        EXPECT_EQ(Files::exists(path), !c.madeFirst);
+        EXPECT_EQ(PictureWriter::shared().lastSaveFailed(path), c.madeFirst);
+        const auto kept = PictureWriter::shared().takeWritten(path);
+        EXPECT_EQ(bool(kept), !c.madeFirst);
+        if (c.madeFirst) continue;
+        ASSERT_TRUE(savePNG(made, tempDir + "direct.png"));
+        EXPECT_EQ(decoded(path).rgba, decoded(tempDir + "direct.png").rgba);
+    }
+}
+
 // A read-only directory keeps the older picture, which the failed write can neither replace nor
 // remove: it is never shown as the new one, until a later write of it succeeds.
 TEST_F(Writer, AnOlderPictureAFailedSaveCouldNotRemoveIsNeverShown) {

@@ -13,6 +13,7 @@
 #include "engine/jni/jvm/jvm_backend.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 // The JVM catches its own SIGSEGVs (implicit null checks, safepoints) and keeps memory for the
 // life of the process: the sanitizers must leave both alone in this binary.
@@ -70,6 +71,7 @@ protected:
         ASSERT_NE(local, nullptr) << "stand-in AppActivity not found in " << MP_JNI_CLASSES;
         activity = static_cast<jclass>(env->NewGlobalRef(local));
         env->DeleteLocalRef(local);
+        launchRenderer = &PlainPixelsRenderer::shared();  // the photo and the shared screen are read back
         GameFixture::SetUp();
         // The fixture installs the desktop activity; this test talks to the JVM.
         eng::jni::installJvmBackend(g_vm);

@@ -14,6 +14,7 @@
 #include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 #include "tests/support/storage_faults.h"
 
 namespace {
@@ -29,6 +30,11 @@ bool fileExists(const std::string& path) {
 
 class PhotoTest : public GameFixture {
 protected:
+    // The couple picture and the photo are read back from their canvases.
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();
+        GameFixture::SetUp();
+    }
     // The dressing scene with its listeners on.
     void openDressing() {
         go("PhotoShoot1");
@@ -387,6 +393,33 @@ TEST_F(PhotoTest, ACouplePictureThisDressingDidNotWriteIsNeverShown) {
     couple = dynamic_cast<eng::Sprite*>(camera()->characterLayer->children().front().get());
     ASSERT_NE(couple, nullptr);
     EXPECT_FALSE(couple->texture());
+}
+
+// Without pixels (the null renderer) neither the couple picture nor the photo can be made: no
+// blank file stands in for either (an older couple picture goes too), the camera opens on its
+// backdrop without the couple, the shutter still shows its frame, and the save hands nothing to
+// the gallery.
+TEST_F(PhotoTest, WithoutPixelsNothingIsSavedAndTheCameraGoesOnWithoutTheCouple) {
+    launchRenderer = nullptr;
+    launch();
+    const std::string path = eng::Files::writableFile("saveImage.png");
+    ASSERT_TRUE(eng::savePNG(eng::Image{16, 16, std::vector<uint8_t>(16 * 16 * 4, 200)}, path));
+    openCamera();
+    EXPECT_TRUE(logged("the camera will show no couple"));
+    EXPECT_FALSE(fileExists(path));
+    Photoshoot* cam = camera();
+    ASSERT_NE(cam, nullptr);
+    auto* couple = dynamic_cast<eng::Sprite*>(cam->characterLayer->children().front().get());
+    ASSERT_NE(couple, nullptr);
+    EXPECT_FALSE(couple->texture());
+    takePhoto();
+    EXPECT_EQ(cam->photoFrame->opacity(), 255);
+    tapNode("saveButton");
+    step(2);
+    EXPECT_EQ(countOf(activityCalls(), "saveToGallary"), 0);
+    EXPECT_TRUE(logged("nothing saved to the gallery"));
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_EQ(sceneClass(), "Photoshoot");
 }
 
 TEST_F(PhotoTest, CloseFoldsThePhotoAwayAndReopensTheView) {

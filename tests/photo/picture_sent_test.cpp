@@ -7,11 +7,17 @@
 #include "app/picture_sent.h"
 #include "screens/main_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 namespace {
 
 class PictureSentTest : public GameFixture {
 protected:
+    // The photo and the shared screen are read back.
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();
+        GameFixture::SetUp();
+    }
     void openCameraWithPhoto() {
         go("PhotoShoot1");
         wait(2.1f);

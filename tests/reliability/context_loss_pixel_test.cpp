@@ -1,21 +1,26 @@
-// Losing the GL context for real (destroyed, a new one made), as an Android device does when the
-// game goes to the background: in the middle of the beard salon's trimmer step and in the camera
-// scene, the screen after the loss matches the screen before it. Canvases must come back with
-// what was drawn into them.
+// Losing the GL context for real (its names gone, a new context made), as an Android device does
+// when the game goes to the background and a browser does at will: in the middle of the beard
+// salon's trimmer step and in the camera scene, the screen after the loss matches the screen
+// before it. Canvases must come back with what was drawn into them, and the couple picture and
+// the photo hold the couple however the losses fall.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "activities/grooming/BoyBeardSalon.h"
+#include "activities/photo/PhotoShoot1.h"
 #include "activities/photo/Photoshoot.h"
 #include "app/game_state.h"
 #include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/input/input.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_writer.h"
 #include "engine/scene/stage.h"
+#include "tests/render/lost_context.h"
 #include "tests/render/pixel_support.h"
 #include "tests/support/gl_game_fixture.h"
 
@@ -139,6 +144,113 @@ TEST_F(ContextLoss, TheCameraSceneLooksTheSameAfterwardsWithAndWithoutThePhoto) 
     before = shot();
     loseContextInBackground();
     expectSameScreen(before, shot());
+}
+
+// The couple picture as the dressing writes it, read from its file once written.
+eng::Image couplePicture() {
+    eng::PictureWriter::shared().waitIdle();
+    eng::Image img;
+    std::string error;
+    EXPECT_TRUE(eng::loadPNG(eng::Files::writableFile("saveImage.png"), img, error)) << error;
+    return img;
+}
+
+// Opaque where each figure's body is (design points, y up), clear in the corner: the couple.
+void expectCouple(const eng::Image& img) {
+    ASSERT_EQ(img.width, 768);
+    ASSERT_EQ(img.height, 1024);
+    auto alpha = [&](int x, int y) { return int(img.rgba[(size_t(1024 - 1 - y) * 768 + size_t(x)) * 4 + 3]); };
+    EXPECT_EQ(alpha(248, 444), 255) << "no groom";
+    EXPECT_EQ(alpha(472, 430), 255) << "no bride";
+    EXPECT_EQ(alpha(10, 1010), 0) << "not on a clear ground";
+}
+
+// When the losses fall in the dressing, around its camera button: the couple picture is the one
+// made with no loss at all.
+enum class Loss { BeforeTheTap, OverTheTap, ThreeInARow };
+
+class CoupleAfterLoss : public ContextLoss, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(CoupleAfterLoss, TheCouplePictureHoldsTheCouple) {
+    go("PhotoShoot1");
+    wait(2.1f);
+    auto* dressing = layerAs<PhotoShoot1>();
+    ASSERT_NE(dressing, nullptr);
+    dressing->saveCouplePicture();
+    const eng::Image unlost = couplePicture();
+    expectCouple(unlost);
+    std::remove(eng::Files::writableFile("saveImage.png").c_str());
+
+    std::optional<pixels::ContextGone> gone;
+    switch (GetParam()) {
+        case Loss::BeforeTheTap: loseContextInBackground(); break;
+        case Loss::OverTheTap: gone.emplace(*gl); break;
+        case Loss::ThreeInARow:
+            for (int i = 0; i < 3; ++i) {
+                loseContextInBackground();
+                step(2);
+            }
+            break;
+    }
+    tapNode("cameraViewButton");
+    // Frames go on while the context is gone (a page's stop, a device's do not reach here).
+    step(5);
+    if (gone) gone->back();
+    ASSERT_TRUE(waitForScene("Photoshoot", 4));
+    const eng::Image after = couplePicture();
+    expectCouple(after);
+    const pixels::Difference d = compare(unlost, after);
+    EXPECT_EQ(d.pixels, 0) << "largest difference " << d.largest;
+    // The camera shows it.
+    auto* camera = layerAs<Photoshoot>();
+    ASSERT_NE(camera, nullptr);
+    auto* couple = dynamic_cast<eng::Sprite*>(camera->characterLayer->children().front().get());
+    ASSERT_NE(couple, nullptr);
+    EXPECT_TRUE(couple->texture());
+}
+
+std::string lossName(const ::testing::TestParamInfo<Loss>& info) {
+    const char* const names[] = {"beforeTheTap", "overTheTap", "threeInARow"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, CoupleAfterLoss,
+                         ::testing::Values(Loss::BeforeTheTap, Loss::OverTheTap, Loss::ThreeInARow), lossName);
+
+// Losses all through the photo: before the camera button, in the camera scene, after the shutter
+// and after the save. The photo saved is the one taken with no loss.
+TEST_F(ContextLoss, APhotoTakenThroughLossesIsThePhotoTakenWithout) {
+    auto photo = [&](bool losses) {
+        launch(192, 256);
+        eng::Stage::shared().setRenderer(gl);
+        go("PhotoShoot1");
+        wait(2.1f);
+        if (losses) loseContextInBackground();
+        tapNode("cameraViewButton");
+        EXPECT_TRUE(waitForScene("Photoshoot", 4));
+        wait(1.6f);
+        if (losses) loseContextInBackground();
+        tapNode("shutterButton");
+        wait(2.2f);
+        if (losses) loseContextInBackground();
+        tapNode("saveButton");
+        if (losses) loseContextInBackground();
+        step(2);
+        eng::PictureWriter::shared().waitIdle();
+        eng::Image img;
+        std::string error;
+        EXPECT_TRUE(eng::loadPNG(eng::Files::writableFile("saveImage.png"), img, error)) << error;
+        return img;
+    };
+    const eng::Image unlost = photo(false);
+    const eng::Image lost = photo(true);
+    const pixels::Difference d = compare(unlost, lost);
+    ASSERT_GE(d.pixels, 0) << "the photos differ in size";
+    EXPECT_LE(d.pixels, 20) << "largest difference " << d.largest;
+    if (const char* dir = std::getenv("MP_SHOT_DIR")) {
+        eng::savePNG(unlost, std::string(dir) + "/photo_unlost.png");
+        eng::savePNG(lost, std::string(dir) + "/photo_lost.png");
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 #include "tests/support/pictures.h"
 #include "tests/support/storage_faults.h"
 
@@ -240,6 +241,11 @@ struct WriteCase {
 
 class RefusedWrite : public GameFixture, public ::testing::WithParamInterface<WriteCase> {
 protected:
+    // Pictures that could be made, so that only the write is refused.
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();
+        GameFixture::SetUp();
+    }
     int calls(const std::string& text) const {
         const auto all = activityCalls();
         return int(std::count_if(all.begin(), all.end(), [&](const std::string& c) { return c.find(text) != std::string::npos; }));
@@ -344,7 +350,14 @@ private:
     eng::jni::DesktopActivity real_;
 };
 
-class MissingJava : public GameFixture, public ::testing::WithParamInterface<const char*> {};
+class MissingJava : public GameFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The photo and the shared screen are made, so every call site is reached.
+    void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();
+        GameFixture::SetUp();
+    }
+};
 
 // Every screen that calls the activity, played through: adverts on the level map and the next
 // button, the title screen's pages and share, the camera's share, save and home.

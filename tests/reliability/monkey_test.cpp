@@ -7,6 +7,7 @@
 #include "hosts/headless/monkey.h"
 #include "hosts/headless/script_driver.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ TEST_F(MonkeyTest, ItPlaysThroughTheActivitiesAndSaysWhereItWent) {
 // The photo sessions get as far as a player does: photos taken, saved to the gallery and shared,
 // so the sanitized runs cover the picture writer.
 TEST_F(MonkeyTest, ItTakesPhotosAndSavesAndSharesThem) {
+    // Its photos and shared pictures are read back.
+    launchRenderer = &PlainPixelsRenderer::shared();
+    launch();
     wait(2.5f);
     const MonkeyReport r = play(1500, 5);
     EXPECT_GT(r.photoSessions, 0);

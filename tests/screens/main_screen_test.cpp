@@ -13,6 +13,7 @@
 #include "engine/scene/stage.h"
 #include "screens/main_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_pixels_renderer.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class Title : public GameFixture {
 protected:
     // Straight to a fresh title screen with its listeners on.
     void SetUp() override {
+        launchRenderer = &PlainPixelsRenderer::shared();  // the shared screen is read back
         GameFixture::SetUp();
         go("MainScreen");
         wait(2.0f);

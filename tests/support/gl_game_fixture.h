@@ -1,13 +1,14 @@
 #pragma once
 // The game launched as GameFixture launches it, drawn through the shared headless GL renderer in
 // a quarter-size window (so the frame fits its pbuffer; the design area stays 768 x 1024), and a
-// lost context the way a device loses it (a new GL context, the old one's names gone).
+// lost context the way a device loses it: for real, its GL names gone with it.
 #include <gtest/gtest.h>
 
 #include "engine/base/application.h"
 #include "engine/input/input.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/stage.h"
+#include "tests/render/lost_context.h"
 #include "tests/render/pixel_support.h"
 #include "tests/support/game_fixture.h"
 
@@ -26,7 +27,7 @@ protected:
     void loseContextInBackground() {
         eng::Stage::shared().input().cancelActiveTouch();
         eng::Application::instance()->applicationDidEnterBackground();
-        ASSERT_TRUE(eng::replaceHeadlessContext(*gl));
+        pixels::loseContextForReal(*gl);
         eng::Application::instance()->applicationWillEnterForeground();
     }
 

@@ -11,6 +11,7 @@ that did not.
     web_tests.py --root build/web script scripts/NAME.txt
     web_tests.py --root build/web [--phone RATIO] touch|reload|context-loss|bands|band-touch|audio|live-save|back-key|background
     web_tests.py --root build/web repeat|round|fingers|exit|gate
+    web_tests.py --root build/web photo-context-loss|context-storm
     web_tests.py --root build/web turn-phone|first-tap|saved-sign
 
 Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
@@ -21,6 +22,7 @@ import argparse
 import base64
 import contextlib
 import json
+import io
 import os
 import shutil
 import signal
@@ -31,6 +33,8 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from PIL import Image  # noqa: E402
+
 from browser import Browser, StaticServer, WebTestError  # noqa: E402
 from PIL import Image  # noqa: E402
 from pictures import changed_box, compare  # noqa: E402
@@ -708,6 +712,163 @@ def test_context_loss(args):
         save(after, "context_after.png")
         log("after restore: %s" % result)
         require_no_exception(b.page.console)
+
+
+# Loses and restores the page's WebGL context on demand, counting both events.
+CONTEXT_SWITCH = """(() => {
+    const canvas = (window.Module && Module.canvas) || document.querySelector('canvas');
+    const gl = canvas.getContext('webgl') || canvas.getContext('experimental-webgl')
+            || canvas.getContext('webgl2');
+    if (!gl) throw new Error('the page has no WebGL context on its canvas');
+    const ext = gl.getExtension('WEBGL_lose_context');
+    if (!ext) throw new Error('no WEBGL_lose_context');
+    window.__webtestContext = {ext: ext, lost: 0, restored: 0};
+    canvas.addEventListener('webglcontextlost', () => { __webtestContext.lost++; });
+    canvas.addEventListener('webglcontextrestored', () => { __webtestContext.restored++; });
+    return true;
+})()"""
+
+
+def lose_and_restore(b, held=0.3):
+    """One real context loss: lost, held a moment, restored; waits for both events."""
+    before = b.evaluate("__webtestContext.restored")
+    b.evaluate("__webtestContext.ext.loseContext(), true")
+    b.wait_for("__webtestContext.lost > %d" % before, 10, "webglcontextlost")
+    time.sleep(held)
+    b.evaluate("__webtestContext.ext.restoreContext(), true")
+    b.wait_for("__webtestContext.restored > %d" % before, 20,
+               "webglcontextrestored (did the page prevent the lost event's default?)")
+
+
+def decoded(png_base64):
+    return Image.open(io.BytesIO(base64.b64decode(png_base64))).convert("RGBA")
+
+
+# Design points (y up) inside the groom's and the bride's bodies in the couple picture, and a
+# corner that the picture leaves clear.
+GROOM_BODY = (248, 444)
+BRIDE_BODY = (472, 430)
+CLEAR_CORNER = (10, 1010)
+
+
+def require_couple(picture, what):
+    require(picture.size == (768, 1024), "%s is %dx%d, not 768x1024" % ((what,) + picture.size))
+    alpha = lambda p: picture.getpixel((p[0], 1023 - p[1]))[3]  # noqa: E731
+    opaque = sum(1 for a in picture.getchannel("A").getdata() if a > 0) / (768 * 1024)
+    log("%s: %.1f%% opaque; groom %d, bride %d, corner %d" % (what, 100 * opaque, alpha(GROOM_BODY),
+                                                            alpha(BRIDE_BODY), alpha(CLEAR_CORNER)))
+    require(opaque > 0.1, "%s is blank (%.2f%% opaque)" % (what, 100 * opaque))
+    require(alpha(GROOM_BODY) == 255 and alpha(BRIDE_BODY) == 255, "%s has no couple" % what)
+    require(alpha(CLEAR_CORNER) == 0, "%s is not on a clear ground" % what)
+
+
+def test_photo_context_loss(args):
+    """A real context loss in the photo-shoot dressing, then the camera button: the couple picture
+    holds the couple, as it does with no loss."""
+    size = (768, 1024)
+    with Session(args.root, size) as s:
+        run_script(s.browser, s.url(script=photo_shoot_ready(s, True)), args.timeout)
+        unlost = decoded(s.browser.evaluate(READ_COUPLE))
+    require_couple(unlost, "the couple picture with no loss")
+    with Session(args.root, size) as s:
+        b = s.browser
+        run_script(b, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        b.evaluate(CONTEXT_SWITCH)
+        lose_and_restore(b)
+        # The page draws again before the player taps.
+        time.sleep(1.0)
+        save(b.screenshot(), "photo_after_loss.png")
+        tap(b, (708, 964))
+        wait_scene(b, "Photoshoot", 10)
+        lost = decoded(b.evaluate(READ_COUPLE))
+        save(lost, "couple_after_loss.png")
+        require_couple(lost, "the couple picture after the loss")
+        same = compare(unlost, lost)
+        log("against the picture with no loss: %s" % same)
+        require(same.close(args.tolerance), "the couple picture after the loss differs: %s" % same)
+        lines = list(b.page.console)
+        require(not [line for line in lines if "not written" in line or "no couple" in line],
+                "the page says the couple picture was not made: %s"
+                % [line for line in lines if "not written" in line or "no couple" in line])
+        require_no_exception(lines)
+
+
+# Loses the context again and again from inside the page, as a failing GPU process does: held
+# 20 to 140 ms, given back, lost again 100 to 400 ms later, until __webtestStorm.stop.
+CONTEXT_STORM = """(() => {
+    const canvas = (window.Module && Module.canvas) || document.querySelector('canvas');
+    const gl = canvas.getContext('webgl') || canvas.getContext('experimental-webgl');
+    const ext = gl && gl.getExtension('WEBGL_lose_context');
+    if (!ext) throw new Error('no WEBGL_lose_context');
+    const storm = window.__webtestStorm = {lost: 0, restored: 0, stop: false};
+    canvas.addEventListener('webglcontextlost', () => {
+        storm.lost++;
+        setTimeout(() => ext.restoreContext(), 20 + 40 * (storm.lost % 4));
+    });
+    canvas.addEventListener('webglcontextrestored', () => {
+        storm.restored++;
+        if (!storm.stop) setTimeout(() => { if (!storm.stop) ext.loseContext(); }, 100 + 100 * (storm.lost % 4));
+    });
+    ext.loseContext();
+    return true;
+})()"""
+
+# The camera scene's buttons in design points, squeezed to 0.8 about the middle row.
+SHUTTER_BUTTON = (260, 342.4)
+SAVE_BUTTON = (185, 835.2)
+
+
+def wait_frames(b, count, timeout):
+    """Waits for `count` more frames of the page (none run while its context is lost)."""
+    target = b.evaluate("mandaporaTest.frames") + count
+    b.wait_for("mandaporaTest.frames >= %d" % target, timeout, "%d more frames" % count)
+
+
+def live_photo(b):
+    """From the dressing to a saved photo with real taps: camera, shutter, save; the photo."""
+    tap(b, (708, 964))
+    wait_scene(b, "Photoshoot", 30)
+    wait_frames(b, 100, 30)  # its listeners come on after 1.0 s
+    tap(b, SHUTTER_BUTTON)
+    wait_frames(b, 160, 30)  # the frame spins in, then the three buttons
+    tap(b, SAVE_BUTTON)
+    deadline = time.monotonic() + 30
+    while not any("saved to the gallery as" in line for line in b.page.console):
+        require(time.monotonic() < deadline, "the photo did not reach the gallery")
+        time.sleep(0.2)
+    return decoded(b.evaluate(READ_COUPLE))
+
+
+def test_context_storm(args):
+    """Context losses one after another through the playthrough (its script to the dressing, then
+    the photo by real taps): the script passes, and the photo is the photo of a run with no loss."""
+    size = (768, 1024)
+    with Session(args.root, size) as s:
+        run_script(s.browser, s.url(script=photo_shoot_ready(s, False)), args.timeout)
+        unlost = live_photo(s.browser)
+    save(unlost, "storm_photo_unlost.png")
+    with Session(args.root, size) as s:
+        b = s.browser
+        b.navigate(s.url(script=photo_shoot_ready(s, False)))
+        wait_started(b)
+        b.evaluate(CONTEXT_STORM)
+        status, frames = wait_script_end(b, args.timeout)
+        scripted = b.evaluate("__webtestStorm.lost")
+        lines = list(b.page.console)
+        require(status == "script passed", "the playthrough failed under the losses: %s"
+                % "; ".join(line for line in lines if "playthrough" in line or "photo_shoot" in line))
+        photo = live_photo(b)
+        b.evaluate("__webtestStorm.stop = true")
+        b.wait_for("__webtestStorm.lost === __webtestStorm.restored", 10, "the last restore")
+        total = b.evaluate("__webtestStorm.lost")
+        log("%d losses in the script's %d frames, %d in the photo's" % (scripted, frames, total - scripted))
+        require(scripted >= 2 and total >= 14,
+                "too few losses: %d in the script, %d in the photo" % (scripted, total - scripted))
+        save(photo, "storm_photo.png")
+        same = compare(unlost, photo)
+        log("the photo against the one with no loss: %s" % same)
+        require(same.close(args.tolerance), "the photo after the losses differs: %s" % same)
+        require_no_exception(list(b.page.console))
 
 
 # Windows of other proportions than the frame's 3:5, and where the frame must stand in each.
@@ -1642,6 +1803,8 @@ TESTS = {
     "gate": test_gate,
     "reload": test_reload,
     "context-loss": test_context_loss,
+    "photo-context-loss": test_photo_context_loss,
+    "context-storm": test_context_storm,
     "bands": test_bands,
     "band-touch": test_band_touch,
     "audio": test_audio,

@@ -58,12 +58,13 @@ protected:
     // the objects went with a lost context, so nothing is deleted (their names mean nothing in a
     // new context, or name its own objects); else each is deleted in the current context.
     void dropAll(bool contextGone);
-    // Destroys the context and goes on in a new one (replaceHeadlessContext); only a backend that
-    // owns its context can.
-    virtual bool replaceContext() { return false; }
-    friend bool replaceHeadlessContext(Renderer& renderer);
     // Headless renderers own their context and make it current before touching GL.
     virtual void makeCurrent() {}
+    // False while the context is gone and not yet back: GL then draws nothing and its errors
+    // say nothing (no context, or WebGL's one CONTEXT_LOST_WEBGL), so no read-back is trusted.
+    virtual bool contextAvailable() const;
+    // What a window frame is drawn into, for a renderer whose new context made it anew.
+    void setFrameBuffer(GLuint fbo) { frameBuffer_ = currentFbo_ = fbo; }
 
 private:
     friend class GLWarmUp;
@@ -160,6 +161,9 @@ private:
     // Draws the batch (no kept window quads).
     void submitBatch();
     bool buildProgram();
+    // Empties GL's error flags (those the old context's names left), so the next check sees only
+    // what follows.
+    void drainErrors();
 
     GLuint frameBuffer_;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;

@@ -230,7 +230,7 @@ void GLRenderer::drawPendingFrame() {
 
 bool GLRenderer::readFrame(Image& out) {
     makeCurrent();
-    if (!ready_ || frame_.window.width <= 0 || frame_.window.height <= 0) return false;
+    if (!contextAvailable() || !ready_ || frame_.window.width <= 0 || frame_.window.height <= 0) return false;
     flush();
     if (framePending_ && !inFrame_) drawDeferredFrame();
     // The whole window, bands included.
@@ -247,7 +247,7 @@ bool GLRenderer::readFrame(Image& out) {
     for (int y = 0; y < h; ++y) std::memcpy(&out.rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
     // A screen shows no alpha: where a sprite erased or replaced it, the shot stays opaque.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-    return glGetError() == GL_NO_ERROR;
+    return glGetError() == GL_NO_ERROR && contextAvailable();
 }
 
 }  // namespace eng

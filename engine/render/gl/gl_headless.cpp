@@ -90,9 +90,9 @@ EGLDisplay sharedDisplay(std::string& why) {
 
 const EGLint kContextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
 
-// Without a surface, frames go into a texture of the window's size (8 bits a channel, which
-// GLES 2 renderbuffers do not promise), in the current context.
-void makeFrameTexture(int width, int height, GLuint& fbo, GLuint& colour) {
+// Without a pbuffer, frames go into a texture of the window's size (8 bits a channel, which
+// GLES 2 renderbuffers do not promise), through a framebuffer made for it.
+void makeWindowTarget(int width, int height, GLuint& fbo, GLuint& colour) {
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -105,18 +105,20 @@ void makeFrameTexture(int width, int height, GLuint& fbo, GLuint& colour) {
 
 class HeadlessGLRenderer : public GLRenderer {
 public:
-    HeadlessGLRenderer(EGLDisplay d, EGLConfig config, EGLContext c, EGLSurface s, GLuint fbo, GLuint colour,
-                       Size size)
-        : GLRenderer(fbo), display_(d), config_(config), context_(c), surface_(s), fbo_(fbo), colour_(colour),
-          size_(size) {}
+    HeadlessGLRenderer(EGLDisplay d, EGLConfig config, EGLContext c, EGLSurface s, int width, int height, GLuint fbo,
+                       GLuint colour)
+        : GLRenderer(fbo), display_(d), config_(config), context_(c), surface_(s), width_(width), height_(height),
+          fbo_(fbo), colour_(colour) {}
     ~HeadlessGLRenderer() override {
-        eglMakeCurrent(display_, surface_, surface_, context_);
-        dropAll(false);
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (colour_) glDeleteTextures(1, &colour_);
+        makeCurrent();
+        dropAll(context_ == EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT) {
+            if (fbo_) glDeleteFramebuffers(1, &fbo_);
+            if (colour_) glDeleteTextures(1, &colour_);
+        }
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        eglDestroyContext(display_, context_);
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
     }
     const char* backendName() const override { return "gl-headless"; }
     // Nothing swaps a pbuffer, so without a flush the driver queues every frame's work (and keeps
@@ -125,44 +127,52 @@ public:
         GLRenderer::endFrame();
         glFlush();
     }
+    // The context back, as a device's: its window target made again after the old names went.
+    void loseContext() override {
+        GLRenderer::loseContext();
+        if (context_ != EGL_NO_CONTEXT && surface_ == EGL_NO_SURFACE && !fbo_) {
+            makeWindowTarget(width_, height_, fbo_, colour_);
+            setFrameBuffer(fbo_);
+        }
+    }
 
-    // The context destroyed with every name in it, a new one made: what a lost context is.
-    bool replaceContext() override {
+    // A device's lost context: destroyed, and every GL name in it with it.
+    bool dropContext() {
+        if (context_ == EGL_NO_CONTEXT) return false;
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
+        context_ = EGL_NO_CONTEXT;
+        fbo_ = colour_ = 0;
+        return true;
+    }
+    // A new context on the same surface: nothing of the old one in it.
+    bool restoreContext() {
+        if (context_ != EGL_NO_CONTEXT) return false;
         context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kContextAttrs);
-        if (context_ == EGL_NO_CONTEXT || !eglMakeCurrent(display_, surface_, surface_, context_)) {
-            log("GL: no new headless context after the old one was destroyed (%s)", eglErrorName(eglGetError()));
+        if (context_ == EGL_NO_CONTEXT) {
+            log("GL: no new GLES 2 context (%s)", eglErrorName(eglGetError()));
             return false;
         }
-        // Before anything is made in the new context, so what the renderer still names of the old
-        // one can only miss.
-        loseContext();
-        if (fbo_) {
-            // The renderer draws frames into the framebuffer it was made with: the new one must
-            // take the same name, which a fresh context hands out first.
-            const GLuint old = fbo_;
-            makeFrameTexture(int(size_.width), int(size_.height), fbo_, colour_);
-            if (fbo_ != old) {
-                log("GL: the new headless context named its frame buffer %u, not %u", fbo_, old);
-                return false;
-            }
-        }
+        makeCurrent();
         return true;
     }
 
 protected:
     void makeCurrent() override {
-        if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, surface_, surface_, context_);
+        if (eglGetCurrentContext() == context_) return;
+        // Without a context of its own, none: GL calls then touch nobody else's.
+        if (context_ == EGL_NO_CONTEXT) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        else eglMakeCurrent(display_, surface_, surface_, context_);
     }
+    bool contextAvailable() const override { return context_ != EGL_NO_CONTEXT; }
 
 private:
     EGLDisplay display_;
     EGLConfig config_;
     EGLContext context_;
     EGLSurface surface_;
+    int width_, height_;
     GLuint fbo_, colour_;
-    Size size_;
 };
 
 }  // namespace
@@ -231,10 +241,9 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
     }
 
     GLuint fbo = 0, colour = 0;
-    if (!pbuffer) makeFrameTexture(width, height, fbo, colour);
+    if (!pbuffer) makeWindowTarget(width, height, fbo, colour);
 
-    auto r = std::make_unique<HeadlessGLRenderer>(display, config, context, surface, fbo, colour,
-                                                  Size{float(width), float(height)});
+    auto r = std::make_unique<HeadlessGLRenderer>(display, config, context, surface, width, height, fbo, colour);
     if (!r->init()) {
         fail = GLFailure::Shader;
         return nullptr;
@@ -248,6 +257,22 @@ std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFail
         logDetail("GL: headless %s (%s)", renderer ? renderer : "?", pbuffer ? "pbuffer" : "surfaceless");
     }
     return r;
+}
+
+bool dropHeadlessContext(Renderer& renderer) {
+    auto* headless = dynamic_cast<HeadlessGLRenderer*>(&renderer);
+    return headless && headless->dropContext();
+}
+
+bool restoreHeadlessContext(Renderer& renderer) {
+    auto* headless = dynamic_cast<HeadlessGLRenderer*>(&renderer);
+    return headless && headless->restoreContext();
+}
+
+bool replaceHeadlessContext(Renderer& renderer) {
+    if (!dropHeadlessContext(renderer) || !restoreHeadlessContext(renderer)) return false;
+    renderer.loseContext();
+    return true;
 }
 
 }  // namespace eng

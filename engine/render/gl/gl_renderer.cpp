@@ -5,6 +5,13 @@
 // draw targets), gl_batch.cpp (window frames, batching, deferred frames, read-back).
 #include "engine/render/gl/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
+#include <cstdio>
+#include <string>
+
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_backend.h"
 
@@ -53,14 +60,34 @@ void GLRenderer::dropAll(bool contextGone) {
 void GLRenderer::loseContext() {
     makeCurrent();
     // Everything comes back lazily: pictures from their kept pixels, canvases when they replay.
-    // Nothing of the lost context is deleted: deleting its program in a new one is an error there.
+    // Nothing of the lost context is deleted: deleting its names in a new one is an error there
+    // (WebGL's INVALID_OPERATION, GLES's INVALID_VALUE for a program), and a name may already be
+    // the new context's. Errors left all the same would fail the next read-back.
     dropAll(true);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    drainErrors();
 }
 
-bool replaceHeadlessContext(Renderer& renderer) {
-    auto* gl = dynamic_cast<GLRenderer*>(&renderer);
-    return gl && gl->replaceContext();
+void GLRenderer::drainErrors() {
+    std::string codes;
+    // Bounded: a context that is still lost may answer with the same error for ever.
+    for (int i = 0; i < 16; ++i) {
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        char code[16];
+        std::snprintf(code, sizeof code, "%s0x%x", codes.empty() ? "" : " ", unsigned(e));
+        codes += code;
+    }
+    if (!codes.empty()) logDetail("GL: errors left from the lost context dropped (%s)", codes.c_str());
+}
+
+bool GLRenderer::contextAvailable() const {
+#ifdef __EMSCRIPTEN__
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    return context > 0 && !emscripten_is_webgl_context_lost(context);
+#else
+    return true;
+#endif
 }
 
 std::unique_ptr<Renderer> createGLRenderer() {

@@ -15,10 +15,13 @@ enum class GLFailure { None, NoContext, Shader };
 // deferFrames: window frames are drawn only when read back (scripted runs); canvases draw at once.
 std::unique_ptr<Renderer> createHeadlessGLRenderer(int width, int height, GLFailure* failure = nullptr,
                                                    bool deferFrames = false);
-// Destroys a headless renderer's GL context and draws on in a new one, as a device that loses its
-// GL does: every name of the old context is gone, and the renderer rebuilds what it draws
-// (Renderer::loseContext). False for any other renderer, and with a log line when no new context
-// can be made (nothing is drawn then).
+// A headless renderer's context lost as a device loses it, for tests: dropHeadlessContext destroys
+// the EGL context and every GL name in it (nothing draws or reads back meanwhile);
+// restoreHeadlessContext makes a new one on the same surface, after which the host calls
+// Renderer::loseContext() as a device's host does. False for any other renderer, or out of turn.
+bool dropHeadlessContext(Renderer& renderer);
+bool restoreHeadlessContext(Renderer& renderer);
+// Both at once, then the renderer told (Renderer::loseContext): a context lost and back.
 bool replaceHeadlessContext(Renderer& renderer);
 
 }  // namespace eng

@@ -122,7 +122,8 @@ bool GLRenderer::buildProgram() {
 
 bool GLRenderer::init() {
     if (ready_) return true;
-    if (!buildProgram()) return false;
+    // Without a context nothing can be built; it is built once the context is back.
+    if (!contextAvailable() || !buildProgram()) return false;
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);

@@ -82,7 +82,7 @@ void GLRenderer::endTarget() {
 
 bool GLRenderer::readTarget(Texture& target, Image& out) {
     makeCurrent();
-    if (!init()) return false;
+    if (!contextAvailable() || !init()) return false;
     flush();
     Slot& s = ensureTarget(target);
     out.width = s.width;
@@ -91,7 +91,8 @@ bool GLRenderer::readTarget(Texture& target, Image& out) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-    return glGetError() == GL_NO_ERROR;
+    // Lost during the read, the context leaves the zeros in place.
+    return glGetError() == GL_NO_ERROR && contextAvailable();
 }
 
 }  // namespace eng
