@@ -37,7 +37,7 @@ from PIL import Image  # noqa: E402
 
 from browser import Browser, StaticServer, WebTestError  # noqa: E402
 from PIL import Image  # noqa: E402
-from pictures import changed_box, compare  # noqa: E402
+from pictures import changed_box, compare, luminance_spread  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
@@ -816,12 +816,6 @@ CONTEXT_STORM = """(() => {
 # The camera scene's buttons in design points, squeezed to 0.8 about the middle row.
 SHUTTER_BUTTON = (260, 342.4)
 SAVE_BUTTON = (185, 835.2)
-
-
-def wait_frames(b, count, timeout):
-    """Waits for `count` more frames of the page (none run while its context is lost)."""
-    target = b.evaluate("mandaporaTest.frames") + count
-    b.wait_for("mandaporaTest.frames >= %d" % target, timeout, "%d more frames" % count)
 
 
 def live_photo(b):
