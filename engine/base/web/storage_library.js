@@ -84,6 +84,8 @@ mergeInto(LibraryManager.library, {
       };
       navigator.locks.request('mandapora-files', {ifAvailable: true}, function (lock) {
         if (lock) {
+          // The writer before then(): the store may have been read already, and ready() decides now.
+          MPStore.writer = true;
           then();
           return hold();
         }
