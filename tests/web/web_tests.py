@@ -576,6 +576,18 @@ def test_reload(args):
         # A first visit's look for an earlier build's store leaves none behind.
         names = s.browser.evaluate("indexedDB.databases().then((d) => d.map((x) => x.name))")
         require(names == ["mandapora"], "the page's origin holds the databases %r" % names)
+        # What a going page could not finish writing, left in localStorage: a file (byte 255 as
+        # itself) and a damaged copy. The next page places and stores the one, drops the other.
+        b = s.browser
+        b.evaluate("localStorage.setItem('mandapora-pending:left.txt', 'Pkept\\xff');"
+                   "localStorage.setItem('mandapora-pending:bad.txt', 'Xnot a copy'); true")
+        run_script(b, s.url(script=s.add_script("left_kept.txt", "expect file left.txt\n")), args.timeout)
+        wait_store_idle(b)
+        left = store_entries(b)
+        require(left.get("left.txt") == "kept\xff" and "bad.txt" not in left,
+                "the store holds %r after a page left writes unfinished" % sorted(left))
+        copies = b.evaluate("Object.keys(localStorage).filter((k) => k.startsWith('mandapora-pending:'))")
+        require(copies == [], "the unfinished writes' copies stayed: %r" % copies)
     # Live: the page reloaded the moment the couple picture goes to the worker, before it is
     # encoded; the page's going must write it.
     with Session(args.root, (768, 1024)) as s:

@@ -5,7 +5,11 @@
 // and keeps nothing. A write that fails (the storage full, an abort) is tried again later and on
 // the next change; a newer write of the same file makes an older failure moot. Entries that are
 // not a file of ours are dropped at start, with one line; the files an earlier build kept through
-// emscripten's IDBFS are taken in once. Without IndexedDB the game plays from memory. What the player's parent should know goes to Module.notice (the page's toast).
+// emscripten's IDBFS are taken in once. Without IndexedDB the game plays from memory.
+// A page that goes takes its unfinished transactions with it (the browser aborts them with the
+// document, a big picture's most often), so the bytes of the writes still under way are also put
+// in localStorage, which keeps them synchronously; the next page places them over what the store
+// gave and, as the writer, puts them in the store, dropping each copy once its write is complete. What the player's parent should know goes to Module.notice (the page's toast).
 // Passed to emcc with the engine (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
   $MPStore__postset: 'addOnPreRun(function () { MPStore.start(); });\n' +
@@ -23,6 +27,8 @@ mergeInto(LibraryManager.library, {
     retryMs: 0,
     retryTimer: 0,
     said: {},
+    carried: {},       // name -> true: its bytes wait in localStorage for a write to complete
+    pendingPrefix: 'mandapora-pending:',
 
     notice: function (key, text) {
       if (MPStore.said[key]) return;
@@ -53,8 +59,10 @@ mergeInto(LibraryManager.library, {
         if (--left > 0) return;
         var done = function () { removeRunDependency('saved data'); };
         if (!read) return done();
-        if (!MPStore.writer) return MPStore.place(read.files, read.dropped, {}, done);
-        MPStore.migrate(read.files, read.dropped, function (old) { MPStore.place(read.files, read.dropped, old, done); });
+        var taken = MPStore.takePending(read.files);
+        var placed = function () { MPStore.writeTaken(taken); done(); };
+        if (!MPStore.writer) return MPStore.place(read.files, read.dropped, {}, placed);
+        MPStore.migrate(read.files, read.dropped, function (old) { MPStore.place(read.files, read.dropped, old, placed); });
       };
       MPStore.lock(ready);
       MPStore.open(function (files, dropped) {
@@ -76,6 +84,8 @@ mergeInto(LibraryManager.library, {
       };
       navigator.locks.request('mandapora-files', {ifAvailable: true}, function (lock) {
         if (lock) {
+          // The writer before then(): the store may have been read already, and ready() decides now.
+          MPStore.writer = true;
           then();
           return hold();
         }
@@ -84,7 +94,19 @@ mergeInto(LibraryManager.library, {
         then();
         navigator.locks.request('mandapora-files', function () {
           console.info('files: the other tab closed; this one keeps what changes from now on');
-          return hold();
+          var p = hold();
+          // What that tab could not finish writing as it closed.
+          if (MPStore.db) {
+            var files = {}, taken = MPStore.takePending(files);
+            taken.forEach(function (name) {
+              try {
+                if (files[name]) FS.writeFile(MPStore.dir + name, files[name]);
+                else FS.unlink(MPStore.dir + name);
+              } catch (e) { /* already gone */ }
+            });
+            MPStore.writeTaken(taken);
+          }
+          return p;
         });
       }).catch(function (e) {
         console.warn('files: no lock on the saved data (' + e.name + '); this tab writes');
@@ -271,6 +293,10 @@ mergeInto(LibraryManager.library, {
         if (MPStore.latest[name] !== serial) return;
         delete MPStore.latest[name];
         delete MPStore.waiting[name];
+        if (MPStore.carried[name]) {
+          delete MPStore.carried[name];
+          try { localStorage.removeItem(MPStore.pendingPrefix + name); } catch (e) { /* kept a while longer */ }
+        }
         if (MPStore.full && !Object.keys(MPStore.waiting).length) {
           MPStore.full = false;
           MPStore.retryMs = 0;
@@ -326,6 +352,71 @@ mergeInto(LibraryManager.library, {
       MPStore.flushedUpTo = MPStore.serial;
       MPStore.running.forEach(function (tx) {
         try { if (tx.commit) tx.commit(); } catch (e) { /* already committing */ }
+      });
+      MPStore.keepPending();
+    },
+
+    // The bytes of every write not yet complete (or its removal) into localStorage: 'P' and the
+    // bytes one character each, or 'D'.
+    keepPending: function () {
+      if (!MPStore.db || !MPStore.writer) return;
+      var names = {};
+      Object.keys(MPStore.latest).concat(Object.keys(MPStore.waiting)).forEach(function (n) { names[n] = true; });
+      Object.keys(names).forEach(function (name) {
+        var path = MPStore.dir + name, value = 'D';
+        try {
+          if (FS.isFile(FS.stat(path).mode)) {
+            var a = FS.readFile(path), parts = [];
+            for (var i = 0; i < a.length; i += 8192) parts.push(String.fromCharCode.apply(null, a.subarray(i, i + 8192)));
+            value = 'P' + parts.join('');
+          }
+        } catch (e) { /* removed */ }
+        try {
+          localStorage.setItem(MPStore.pendingPrefix + name, value);
+          MPStore.carried[name] = true;
+        } catch (e) {
+          console.warn('files: ' + name + ' may be lost if the page goes now (' + e.name + ')');
+        }
+      });
+    },
+
+    // The writes an earlier page left unfinished, over files (name -> bytes; a removal deletes
+    // the name); their names.
+    takePending: function (files) {
+      var taken = [];
+      try {
+        if (typeof localStorage === 'undefined' || !localStorage) return taken;
+        for (var i = 0; i < localStorage.length; ++i) {
+          var key = localStorage.key(i);
+          if (!key || key.indexOf(MPStore.pendingPrefix) !== 0) continue;
+          var name = key.substring(MPStore.pendingPrefix.length), v = localStorage.getItem(key);
+          if (!MPStore.plainName(name) || !v || (v[0] !== 'P' && v[0] !== 'D')) {
+            localStorage.removeItem(key);
+            --i;
+            continue;
+          }
+          if (v[0] === 'D') {
+            delete files[name];
+          } else {
+            var a = new Uint8Array(v.length - 1);
+            for (var j = 1; j < v.length; ++j) a[j - 1] = v.charCodeAt(j);
+            files[name] = a;
+          }
+          taken.push(name);
+        }
+      } catch (e) {
+        console.warn('files: the writes a closed page left could not be read (' + e.name + ')');
+      }
+      if (taken.length) console.info('files: kept what the page before left unfinished: ' + taken.join(', '));
+      return taken;
+    },
+
+    // The writer puts the taken files (now in /data) into the store; each copy goes once it is in.
+    writeTaken: function (taken) {
+      if (!MPStore.writer) return;
+      taken.forEach(function (name) {
+        MPStore.carried[name] = true;
+        MPStore.write(name);
       });
     },
 
