@@ -1,5 +1,6 @@
 #include "engine/base/packs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -218,6 +219,10 @@ void Packs::retry() {
 
 void Packs::changed() {
     if (hook_) hook_();
+}
+
+bool Packs::fetching() const {
+    return std::find(states_.begin(), states_.end(), State::Fetching) != states_.end();
 }
 
 }  // namespace eng

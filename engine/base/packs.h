@@ -61,6 +61,8 @@ public:
     void progress(int index, size_t received);
 
     bool active() const { return !packs_.empty(); }
+    // Whether a pack is on its way now (a script's frames wait for it, so every run is the same).
+    bool fetching() const;
     const std::vector<Pack>& packs() const { return packs_; }
     State state(int index) const { return states_.at(size_t(index)); }
     // Whether every pack the scene needs is in (a scene the manifest does not name needs none).

@@ -30,6 +30,7 @@
 #include "engine/base/application.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/packs.h"
 #include "engine/base/web/web_packs.h"
 #include "engine/base/web/web_storage.h"
 #include "engine/input/input.h"
@@ -252,6 +253,9 @@ void finishScript(bool passed) {
 // pictures. A frame hands over what its scene wants, so a few frames a scene wait, outside the
 // frames' time. A worker that does not answer is given up, with one line.
 bool framesMayRun() {
+    // A pack on its way holds the script's frames too: what arrived before a frame is then the
+    // same in every run, as are the pictures decoded ahead from it.
+    if (eng::Packs::shared().fetching()) return false;
     if (!page.waitForWorker) return true;
     if (!mp_worker_loading() && eng::TextureCache::shared().runningDecodes() == 0) {
         page.waitingSince = -1;
