@@ -398,18 +398,7 @@ def test_touch(args):
                 "the swipes left the level map")
 
         tap(b, LEVEL_1_BUTTON)
-        wait_scene(b, "BoyBeardSalon", 20)
-        # The choice popup: up, faded in and taking touches.
-        wait_check(b, "expect node popupPanel opacity = 255")
-        wait_check(b, "expect touchable")
-        tap(b, BEARD_3_CHOICE)
-        # A beard chosen: the confirm button pulses at full size.
-        wait_check(b, "expect node confirmButton scaleX > 0.85")
-        tap(b, CONFIRM_BUTTON)
-        # The popup closes and the tool panel rises with the scissors.
-        wait_check(b, "expect nonode popupPanel")
-        wait_check(b, "expect node toolPanel actions = 0")
-        before = wait_still(b, 20, "the salon with the scissors on the panel")
+        before = choose_beard(b)
         save(before, "touch_salon_before.png")
 
         path = [SCISSORS_ON_PANEL] + SCISSOR_CUTS
