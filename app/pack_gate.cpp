@@ -25,6 +25,11 @@ struct Waiting {
     eng::Ref<eng::Sprite> dots, offline, retry;
 };
 std::unique_ptr<Waiting> waiting;
+std::function<void(const std::string&, SceneChange)> watcher;
+
+void tell(const std::string& cls, SceneChange what) {
+    if (watcher) watcher(cls, what);
+}
 
 void open(const std::string& cls, float fade) {
     auto scene = eng::SceneRegistry::create(cls);
@@ -55,6 +60,7 @@ void finishIfReady() {
     const Waiting done = *waiting;
     waiting.reset();
     eng::log("Packs: %s is in, opening it", done.sceneClass.c_str());
+    tell(done.sceneClass, SceneChange::OpensAfterWait);
     open(done.sceneClass, done.fade);
     // It lands as if asked for now at the end of a frame. Inside a frame (an answer given at
     // once) the frame's end applies it anyway.
@@ -121,12 +127,14 @@ bool changeScene(const std::string& cls, float fade) {
     if (!eng::SceneRegistry::has(cls)) return false;
     eng::Packs& packs = eng::Packs::shared();
     if (packs.sceneReady(cls)) {
+        tell(cls, SceneChange::AtOnce);
         open(cls, fade);
         return true;
     }
     if (waiting) return true;
     eng::log("Packs: %s waits for its pictures", cls.c_str());
     waiting = std::make_unique<Waiting>(Waiting{cls, fade, nullptr, nullptr, nullptr, nullptr});
+    tell(cls, SceneChange::Waits);
     coverRunning(*waiting);
     packs.want(cls);
     // An answer given at once (a fetcher with the bytes at hand) opens it now.
@@ -142,3 +150,5 @@ void installPackGate() {
 }
 
 void resetPackGate() { waiting.reset(); }
+
+void watchSceneChanges(std::function<void(const std::string&, SceneChange)> watch) { watcher = std::move(watch); }

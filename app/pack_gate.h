@@ -6,6 +6,7 @@
 // now and then, and goes on once the pack is in. Nothing half-built is shown: the scene is made
 // only when every file it needs is there. Where every file is present (the desktop, the
 // headless host, a test without packs) the change happens at once, as the stage's own.
+#include <functional>
 #include <string>
 
 // To a registered class: Stage::replaceSceneFade with these seconds (0: replaceScene). False
@@ -17,3 +18,9 @@ bool sceneChangeWaiting();
 void installPackGate();
 // Forgets a waiting change (tests start each case from here).
 void resetPackGate();
+
+// What became of a change asked for: opened at once, or held for its packs; a held one is told
+// again when it opens. A change ignored while another waits is not told.
+enum class SceneChange { AtOnce, Waits, OpensAfterWait };
+// Told of every change (the page's test hook keeps them, for the child's-pace figures); none clears.
+void watchSceneChanges(std::function<void(const std::string& sceneClass, SceneChange what)> watch);

@@ -351,6 +351,14 @@ bool hasLiveTouchListener(Node* n) {
 }
 }  // namespace
 
+bool ScriptDriver::nodePoint(const std::string& name, const Vec2* own, Vec2& out) {
+    Node* scene = Stage::shared().runningScene();
+    Node* n = scene ? scene->findByName(name) : nullptr;
+    if (!n) return false;
+    out = own ? n->convertToWorldSpace(*own) : nodeCentre(n);
+    return true;
+}
+
 ScriptDriver::Steps ScriptDriver::start(const Command& c) {
     const auto& num = c.numbers;
     auto fail = [](std::string why) {

@@ -46,6 +46,11 @@ public:
     // Where dump and state print (stdout by default) and where failures go (stderr).
     void setOutput(std::ostream* out, std::ostream* err);
 
+    // Where tapnode (own null: the centre of its box) and dragnode (a point in its own
+    // coordinates) touch the running scene's node NAME, in design points of the window, so a
+    // live test touches where a script would. False when there is no such node.
+    static bool nodePoint(const std::string& name, const eng::Vec2* own, eng::Vec2& out);
+
     // The lines logged since the driver was made count for expect log.
     size_t logStart() const { return logStart_; }
 

@@ -1,6 +1,7 @@
 // What only the web host asks of the page (web_host.cpp): its status and frame count for the
 // test hooks on window.mandaporaTest, the address's query parameters, the phone's back button,
-// leaving the page after the exit popup's yes.
+// leaving the page after the exit popup's yes, and the live tests' hooks on the scene changes, the
+// nodes and the packs.
 // The engine's web backends bring their own libraries, beside them.
 mergeInto(LibraryManager.library, {
   mp_page_set_status: function (textPtr) {
@@ -60,5 +61,39 @@ mergeInto(LibraryManager.library, {
   // The page closed or reloaded (a phone may skip visibilitychange): what was saved is kept.
   mp_page_catch_leave: function () {
     window.addEventListener('pagehide', function () { _mp_web_leaving(); });
+  },
+  // At main's start: the hooks a live test plays and measures with (docs/web.md).
+  mp_page_add_test_hooks: function () {
+    var t = window.mandaporaTest;
+    if (!t) return;
+    t.sceneChanges = [];
+    t.nodePoint = function (name, x, y) {
+      var own = x !== undefined;
+      var at = function (axis) {
+        return Module.ccall('mp_web_node_point', 'number', ['string', 'number', 'number', 'number', 'number'],
+                            [name, own ? 1 : 0, own ? x : 0, own ? y : 0, axis]);
+      };
+      var px = at(0);
+      return isNaN(px) ? null : {x: px, y: at(1)};
+    };
+    t.packsMissing = function () { return Module.ccall('mp_web_packs_missing', 'number'); };
+  },
+  // A scene change asked for (what: 0 opens at once, 1 waits for its packs) or, after a wait,
+  // opening (2): each change one entry, its wait in milliseconds of the page's clock.
+  mp_page_scene_change: function (namePtr, what) {
+    var t = window.mandaporaTest;
+    if (!t || !t.sceneChanges) return;
+    var name = UTF8ToString(namePtr), now = performance.now();
+    if (what === 2) {
+      for (var i = t.sceneChanges.length - 1; i >= 0; --i) {
+        var c = t.sceneChanges[i];
+        if (c.scene === name && c.waitedMs === null) {
+          c.waitedMs = now - c.askedMs;
+          break;
+        }
+      }
+      return;
+    }
+    t.sceneChanges.push({scene: name, askedMs: now, waited: what === 1, waitedMs: what === 1 ? null : 0});
   },
 });

@@ -51,6 +51,8 @@ int mp_page_query(const char* name, char* buf, int size);
 void mp_page_catch_back();
 void mp_page_leave();
 void mp_page_catch_leave();
+void mp_page_scene_change(const char* sceneClass, int what);
+void mp_page_add_test_hooks();
 void mp_decoder_start(int decodes);
 int mp_worker_loading();
 }
@@ -439,6 +441,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mp_web_check(const char* line) {
     return failure.c_str();
 }
 
+// Where a script's tapnode (own 0) or dragnode (own 1: x, y in the node's coordinates) would
+// touch node NAME of the running scene, in design points (axis 0 x, 1 y); NaN without the node.
+extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_node_point(const char* name, int own, double x, double y, int axis) {
+    const eng::Vec2 local{float(x), float(y)};
+    eng::Vec2 at;
+    if (!ScriptDriver::nodePoint(name ? name : "", own ? &local : nullptr, at)) return std::nan("");
+    return axis == 0 ? at.x : at.y;
+}
+
+// How many packs are not in yet (0 without packs).
+extern "C" EMSCRIPTEN_KEEPALIVE int mp_web_packs_missing() {
+    const auto& packs = eng::Packs::shared();
+    int missing = 0;
+    for (size_t i = 0; i < packs.packs().size(); ++i)
+        if (packs.state(int(i)) != eng::Packs::State::Arrived) ++missing;
+    return missing;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int mp_web_paused() { return Stage::shared().isPaused() ? 1 : 0; }
 
 // Seconds of game time stepped so far: what the scenes' delays count in.
@@ -488,6 +508,9 @@ int main() {
     // ?verbose=1: the log's details too (touch ends, advert calls), as --verbose natively.
     eng::setLogVerbose(query("verbose", value) && value != "0");
 
+    // Every scene change and whether it waited for its pack, for the test hook.
+    mp_page_add_test_hooks();
+    watchSceneChanges([](const std::string& cls, SceneChange what) { mp_page_scene_change(cls.c_str(), int(what)); });
     if (page.scripted) {
         page.driver = std::make_unique<ScriptDriver>(scriptName);
         page.driver->setFrameHold(sceneChangeWaiting);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/pack_gate.h"
@@ -55,8 +56,10 @@ protected:
         go("LevelScreen");
         wait(0.35f);  // the map takes touches from here
         clearLog();
+        watchSceneChanges([this](const std::string& cls, SceneChange what) { told.push_back({cls, what}); });
     }
     void TearDown() override {
+        watchSceneChanges(nullptr);
         eng::Packs::shared().reset();
         resetPackGate();
         eng::Files::setAssetDir(real);
@@ -72,7 +75,10 @@ protected:
     std::string real, dir;
     std::vector<uint8_t> salon;
     HeldFetcher fetcher;
+    std::vector<std::pair<std::string, SceneChange>> told;
 };
+
+using Told = std::vector<std::pair<std::string, SceneChange>>;
 
 TEST_F(PackGate, ALevelWhosePackIsComingWaitsBehindTheCoverThenOpens) {
     tapNode("levelButtons[1]");
@@ -87,8 +93,10 @@ TEST_F(PackGate, ALevelWhosePackIsComingWaitsBehindTheCoverThenOpens) {
     // A second tap on the map goes nowhere: the cover takes it.
     tap(nodeCenter("packDots"));
     EXPECT_EQ(sceneClass(), "LevelScreen");
+    EXPECT_EQ(told, Told({{"BoyBeardSalon", SceneChange::Waits}}));
     deliver();
     EXPECT_FALSE(sceneChangeWaiting());
+    EXPECT_EQ(told, Told({{"BoyBeardSalon", SceneChange::Waits}, {"BoyBeardSalon", SceneChange::OpensAfterWait}}));
     ASSERT_TRUE(waitForScene("BoyBeardSalon", 1.0f));
     wait(1.0f);
     EXPECT_FALSE(logged("placeholder")) << "a picture was shown before its pack came";
@@ -123,6 +131,7 @@ TEST_F(PackGate, AScenesWhosePacksAreInOpensAsTheStagesOwnChange) {
     tapNode("levelButtons[1]");
     EXPECT_FALSE(sceneChangeWaiting());
     EXPECT_EQ(node("packCover"), nullptr);
+    EXPECT_EQ(told, Told({{"BoyBeardSalon", SceneChange::AtOnce}}));
     ASSERT_TRUE(waitForScene("BoyBeardSalon", 1.0f));
 }
 

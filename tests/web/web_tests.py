@@ -280,6 +280,111 @@ def save(picture, name):
         picture.save(os.path.join(folder, name))
 
 
+# ----------------------------------------------------------------------------- a child playing
+
+# The whole game in order, as the chain script plays it.
+PLAYTHROUGH = os.path.join(SOURCE_DIR, "tests", "scripts", "chain_full_playthrough.txt")
+# A young child's gestures: one comes at least this long after the last one ended, or after a
+# new scene came into sight; never sooner than the scene lets it (the script's own waits).
+CHILD_PACE = 1.5
+# A finger's move every 1/60 s, as a script's drags move a frame each.
+FINGER_STEP = 1 / 60.0
+
+
+class Child:
+    """Plays a driver script live with real touches at a child's pace: the script's gestures
+    (tapnode, downnode, dragnode, move, up) through DevTools touches where the script would touch
+    (mandaporaTest.nodePoint), its waits as waits of the game's own clock (the scene's animations),
+    and each gesture at least `pace` s of wall time after the last one or a new scene's arrival
+    (`pace` a number, or a function giving one each time). `expect scene` waits for the scene,
+    however long its pack takes; the other expectations, which hold at the script's exact frames,
+    are left out (a live finger is not that exact). `stop()`, asked between commands, ends the play
+    early (True returned)."""
+
+    def __init__(self, b, pace=CHILD_PACE, scene_timeout=120):
+        self.b = b
+        self.pace = pace if callable(pace) else (lambda: pace)
+        self.scene_timeout = scene_timeout
+        self._since = time.monotonic()
+        self._points = []
+
+    def _point(self, name, own=None):
+        """The design point where the script would touch the node (waiting a little for it)."""
+        expr = "mandaporaTest.nodePoint(%s%s)" % (json.dumps(name), "" if own is None else ", %r, %r" % own)
+        p = self.b.wait_for(expr, 20, "the node %s to touch" % name)
+        return p["x"], p["y"]
+
+    def _gesture_due(self):
+        left = self._since + self.pace() - time.monotonic()
+        if left > 0:
+            time.sleep(left)
+
+    def _done(self):
+        self._since = time.monotonic()
+
+    def play(self, path=PLAYTHROUGH, stop=None):
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        for number, raw in enumerate(lines, 1):
+            words = raw.split("#", 1)[0].split()
+            if not words:
+                continue
+            if stop and stop():
+                return True
+            op, rest = words[0], words[1:]
+            try:
+                self._run(op, rest)
+            except WebTestError as e:
+                raise WebTestError("%s:%d: %s: %s" % (os.path.basename(path), number, " ".join(words), e))
+        return False
+
+    def _run(self, op, rest):
+        b = self.b
+        if op == "wait":
+            wait_game_time(b, float(rest[0]), timeout=60)
+        elif op == "expect":
+            if rest[0] == "scene":
+                if b.evaluate("mandaporaTest.runningScene()") != rest[1]:
+                    wait_scene(b, rest[1], self.scene_timeout)
+                    self._done()
+        elif op in ("tapnode", "downnode", "tap", "down"):
+            self._gesture_due()
+            x, y = design_to_page(b, self._point(rest[0]) if op.endswith("node") else tuple(map(float, rest[:2])))
+            if op.startswith("tap"):
+                tap_page(b, x, y)
+                self._done()
+            else:
+                b.touch("start", x, y)
+        elif op == "move":
+            time.sleep(FINGER_STEP)
+            b.touch("move", *design_to_page(b, (float(rest[0]), float(rest[1]))))
+        elif op == "up":
+            b.touch("end", *design_to_page(b, (float(rest[0]), float(rest[1]))))
+            self._done()
+        elif op == "dragnode":
+            self._gesture_due()
+            # Every point converted at the touch down, as the driver does; 10 moves a segment.
+            pts = [design_to_page(b, self._point(rest[0], tuple(map(float, w.split(","))))) for w in rest[1:]]
+            b.touch("start", *pts[0])
+            for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+                for i in range(1, 11):
+                    time.sleep(FINGER_STEP)
+                    b.touch("move", x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10)
+            time.sleep(FINGER_STEP)
+            b.touch("end", *pts[-1])
+            self._done()
+        else:
+            raise WebTestError("a child's play has no '%s'" % op)
+
+
+def scene_changes(b):
+    """The page's record of every scene change: scene, askedMs, waited, waitedMs (None while it
+    still waits)."""
+    value = b.evaluate("mandaporaTest.sceneChanges || null")
+    require(isinstance(value, list), "mandaporaTest.sceneChanges is %r, not a list" % (value,))
+    return value
+
+
 # ----------------------------------------------------------------------------- tests
 
 def test_script(args):
@@ -430,9 +535,14 @@ def open_level_one_held(s):
     """Live: the title, the level map, level 1 tapped while the salon's pack is held half way."""
     s.server.link.hold("/packs/BoyBeardSalon.")
     b = to_level_map(s)
-    time.sleep(1.5)
+    wait_map_at_rest(b)
     tap(b, LEVEL_1_BUTTON)
-    time.sleep(2.0)
+    # The change waits: the cover's shade dark, its dots come.
+    b.wait_for("(mandaporaTest.sceneChanges || []).some((c) => c.scene === 'BoyBeardSalon' && c.waited)", 20,
+               "level 1's change to wait for its pack")
+    wait_check(b, "expect node shade opacity = 255")
+    wait_check(b, "expect node packDots visible = 1")
+    wait_frames(b, 2)
     require(b.evaluate("mandaporaTest.runningScene()") == "LevelScreen",
             "level 1 opened before its pack came")
     return b
@@ -508,7 +618,7 @@ def test_pack_wait(args):
         b = open_level_one_held(s)
         centre = page_box(b, (284, 612), (484, 412))
         first = b.screenshot()
-        time.sleep(0.3)
+        wait_game_time(b, 0.3)
         second = b.screenshot()
         save(first, "pack_wait_dots.png")
         whole = (0, 0) + first.size
@@ -532,20 +642,46 @@ def test_pack_drop(args):
         b = open_level_one_held(s)
         s.server.link.set_offline(True)
         top = page_box(b, (184, 812), (584, 532))
-        deadline = time.monotonic() + 15
-        while True:
-            shot = b.screenshot()
-            if colour_share(shot, top, is_red) > 0.01:
-                break
-            require(time.monotonic() < deadline, "no sign of the lost network within 15 s")
-            time.sleep(0.3)
+        wait_check(b, "expect node packOffline visible = 1", 15)
+        wait_check(b, "expect node packRetry visible = 1")
+        wait_frames(b, 2)
+        shot = b.screenshot()
         save(shot, "pack_drop_offline.png")
+        require(colour_share(shot, top, is_red) > 0.01, "no sign of the lost network on the cover")
         button = page_box(b, (294, 462), (474, 282))
         require(colour_share(shot, button, is_gold) > 0.2, "no retry button under the picture")
         s.server.link.set_offline(False)
         s.server.link.release("/packs/BoyBeardSalon.")
         tap(b, (384, 372))
         wait_scene(b, "BoyBeardSalon", 20)
+
+
+def test_child_pace(args):
+    """A first visit over slow 4G (200,000 B/s shared by every connection, 150 ms a request; or
+    --rate/--rtt), a fresh profile and ordinary caching: a child playing the game in order, a
+    gesture at least every CHILD_PACE s, reaches no scene after the title before its packs are in.
+    Played until every pack is in: no later change can wait."""
+    rate, rtt = args.rate or 200_000, args.rtt or 150
+    with Session(args.root, headers={}, rate=rate, rtt_ms=rtt) as s:
+        b = s.browser
+        # The address a child opens: no query (the service worker keeps the page under its name).
+        b.page.send("Page.navigate", {"url": s.server.url("index.html")})
+        wait_started(b, timeout=120)
+        stopped = Child(b).play(stop=lambda: b.evaluate("mandaporaTest.packsMissing()") == 0)
+        changes = scene_changes(b)
+        for c in changes:
+            log("%-16s asked at %6.2f s%s" % (c["scene"], c["askedMs"] / 1000,
+                                              ", waited %.2f s" % ((c["waitedMs"] or 0) / 1000) if c["waited"] else ""))
+        require(stopped, "the whole game was played before every pack came (%d missing)"
+                % b.evaluate("mandaporaTest.packsMissing()"))
+        titles = [i for i, c in enumerate(changes) if c["scene"] == "MainScreen"]
+        require(titles, "no change to the title was recorded")
+        late = [c for c in changes[titles[0] + 1:] if c["waited"]]
+        require(len(changes) > titles[0] + 2, "the child got no further than %s before every pack came"
+                % changes[-1]["scene"])
+        require(not late, "after the title, at a gesture every %.1f s over %d B/s and %d ms: %s" % (
+            CHILD_PACE, rate, rtt, "; ".join("%s waited %.2f s for its pack" % (c["scene"], (c["waitedMs"] or 0) / 1000)
+                                             for c in late)))
 
 
 def page_box(b, top_left, bottom_right):
@@ -1821,6 +1957,7 @@ TESTS = {
     "offline-replay": test_offline_replay,
     "pack-wait": test_pack_wait,
     "pack-drop": test_pack_drop,
+    "child-pace": test_child_pace,
 }
 
 

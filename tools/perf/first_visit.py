@@ -21,17 +21,10 @@ import statistics
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, ".."))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
-import web_server  # noqa: E402
-from browser import Browser, WebTestError  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from visit import DEFAULT_ROOT, LINKS, Visit  # noqa: E402
+from browser import WebTestError  # noqa: E402
 
-LINKS = {
-    "slow4g": (200_000, 150),
-    "4g": (1_125_000, 60),
-    "wifi": (3_750_000, 20),
-}
 # Fifteen of the 16 million colours at most on a blank page's capture (its one colour, and the
 # browser's few edge pixels); the splash has thousands.
 BLANK_COLOURS = 16
@@ -43,31 +36,19 @@ def shows_something(png):
     return len(set(im.getdata())) > BLANK_COLOURS
 
 
-def packs_of(root):
-    urls = []
-    with open(os.path.join(root, "packs.txt"), encoding="utf-8") as fh:
-        for line in fh:
-            w = line.split()
-            if w and w[0] == "pack":
-                urls.append("/" + w[2])
-    return urls
-
-
 def one_run(root, rate, rtt, timeout):
-    server = web_server.Server(root, 0, rate, rtt)
-    browser = Browser(width=540, height=900, timeout=60)
-    packs = packs_of(root)
     out = {}
-    try:
-        browser.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": """
+    with Visit(root, (rate, rtt)) as v:
+        browser = v.browser
+        packs = [url for _, url in v.packs]
+        v.start(before_load="""
             window.__visit = {};
             setInterval(function () {
               var t = window.mandaporaTest;
               if (t && !window.__visit.title && t.runningScene && t.runningScene() === 'MainScreen')
                 window.__visit.title = performance.now();
-            }, 20);"""})
-        t0 = time.monotonic()
-        browser.page.send("Page.navigate", {"url": server.url("index.html")})
+            }, 20);""")
+        t0 = v.t0
         deadline = t0 + timeout
         while time.monotonic() < deadline and "shows" not in out:
             before = time.monotonic()
@@ -80,39 +61,33 @@ def one_run(root, rate, rtt, timeout):
             time.sleep(0.1)
         while time.monotonic() < deadline:
             try:
-                v = browser.evaluate("window.__visit && window.__visit.title || 0")
+                title = browser.evaluate("window.__visit && window.__visit.title || 0")
             except WebTestError:
-                v = 0
-            if v:
-                out["title"] = v / 1000.0  # the page's clock starts at the navigation
+                title = 0
+            if title:
+                out["title"] = title / 1000.0  # the page's clock starts at the navigation
                 shown = browser.evaluate("mandaporaTest.loadingShownMs || 0")
                 if shown:
                     out["picture"] = shown / 1000.0
                 break
             time.sleep(0.1)
-        done = set()
         while time.monotonic() < deadline:
-            done = {p for (p, n, *_rest) in server.link.log if n > 0}
-            if all(p in done for p in packs):
-                out["all"] = max(e for (p, n, s, e, st) in server.link.log if p in packs) - t0
+            sent = v.packs_in()
+            if len(sent) == len(packs):
+                out["all"] = max(sent.values())
                 break
             time.sleep(0.2)
         time.sleep(1.0)  # anything the service worker fetches after
-        files = {}
-        for (p, n, s, e, st) in server.link.log:
-            files.setdefault(p.split("?")[0], []).append(n)
+        files = v.files()
         out["files"] = files
         out["bytes"] = sum(n for ns in files.values() for n in ns if n > 0)
         out["twice"] = sorted(p for p, ns in files.items() if sum(1 for n in ns if n > 0) > 1)
-    finally:
-        browser.close()
-        server.close()
     return out
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--root", default=os.path.join(HERE, "..", "..", "build", "web"))
+    ap.add_argument("--root", default=DEFAULT_ROOT)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--links", default="slow4g,4g,wifi")
     ap.add_argument("--timeout", type=float, default=240)
