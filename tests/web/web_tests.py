@@ -13,6 +13,7 @@ that did not.
     web_tests.py --root build/web repeat|round|fingers|exit|gate
     web_tests.py --root build/web photo-context-loss|context-storm
     web_tests.py --root build/web turn-phone|first-tap|saved-sign
+    web_tests.py --root build/web pack-wait|pack-drop|child-pace
 
 Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
 expectations through `mandaporaTest.check`, its game clock, its frames), each wait bounded.
@@ -306,7 +307,6 @@ class Child:
         self.pace = pace if callable(pace) else (lambda: pace)
         self.scene_timeout = scene_timeout
         self._since = time.monotonic()
-        self._points = []
 
     def _point(self, name, own=None):
         """The design point where the script would touch the node (waiting a little for it)."""
