@@ -1,6 +1,7 @@
 #include "engine/scene/bands.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/files.h"
 #include "engine/render/texture.h"
@@ -22,6 +23,64 @@ const Sprite* backdropOf(const Node* n) {
     for (; i < kids.size(); ++i)
         if (auto* s = backdropOf(kids[i].get())) return s;
     return nullptr;
+}
+
+namespace {
+
+// Walks what a subtree draws in order (children below zero, the node, the rest) and multiplies in
+// what each black shade over the whole design area lets through, once something was drawn under it.
+void shadesIn(const Node* n, const Affine& parent, Size design, bool& drawn, float& through) {
+    if (!n->isVisible()) return;
+    const Affine t = parent * n->localToParent();
+    const auto& kids = n->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) shadesIn(kids[i].get(), t, design, drawn, through);
+    if (n->opacity() > 0) {
+        if (auto* layer = dynamic_cast<const ColorLayer*>(n)) {
+            const Color3B c = layer->color();
+            const Size size = layer->contentSize();
+            const Rect box = t.applyRect({0, 0, size.width, size.height});
+            const bool square = std::abs(t.b) < 1e-4f && std::abs(t.c) < 1e-4f;
+            if (drawn && c.r == 0 && c.g == 0 && c.b == 0 && layer->blendFunc() == BlendFunc::normal() && square &&
+                box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= design.width && box.maxY() >= design.height)
+                through *= 1 - float(n->opacity()) / 255;
+            drawn = true;
+        } else if (auto* sprite = dynamic_cast<const Sprite*>(n); sprite && sprite->texture()) {
+            drawn = true;
+        }
+    }
+    for (; i < kids.size(); ++i) shadesIn(kids[i].get(), t, design, drawn, through);
+}
+
+}  // namespace
+
+float shadeOver(const Node* scene, Size design) {
+    if (!scene) return 0;
+    bool drawn = false;
+    float through = 1;
+    shadesIn(scene, Affine::identity(), design, drawn, through);
+    return 1 - through;
+}
+
+std::vector<BandPictures::Side> BandPictures::sidesShown(const Rect& frame, Size window) {
+    if (frame.empty()) return {};
+    const float across = window.width - frame.size.width, up = window.height - frame.size.height;
+    const bool wide = across >= up;
+    if ((wide ? across : up) < 1) return {};
+    return wide ? std::vector<Side>{Left, Right} : std::vector<Side>{Bottom, Top};
+}
+
+std::vector<std::string> BandPictures::stripsOf(const std::vector<std::string>& pictures, const Rect& frame,
+                                                Size window) {
+    std::vector<std::string> out;
+    const std::vector<Side> sides = sidesShown(frame, window);
+    if (sides.empty()) return out;
+    for (const std::string& picture : pictures)
+        for (Side side : sides) {
+            std::string name = bandName(picture, side);
+            if (Files::exists(Files::assetPath(name))) out.push_back(std::move(name));
+        }
+    return out;
 }
 
 std::string BandPictures::bandName(const std::string& backdrop, Side side) {
@@ -97,8 +156,9 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
     std::vector<BandPicture> out;
     const Sprite* back = backdropOf(scene);
     if (!back || frame.empty() || design.width <= 0 || design.height <= 0) return out;
-    const bool wide = window.width - frame.size.width >= window.height - frame.size.height;
-    if ((wide ? window.width - frame.size.width : window.height - frame.size.height) < 1) return out;
+    const std::vector<Side> sides = sidesShown(frame, window);
+    if (sides.empty()) return out;
+    const bool wide = sides[0] == Left;
     const auto& tex = back->texture();
     const Affine t = back->nodeToWorld();
     const Size size = back->contentSize();
@@ -106,7 +166,6 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
 
     // The strips drawn for this shape: left and right, or bottom and top.
     const std::string& picture = back->picture().empty() ? tex->name() : back->picture();
-    const Side sides[2] = {wide ? Left : Bottom, wide ? Right : Top};
     const Texture* strips[4] = {};
     for (Side side : sides) strips[side] = strip(picture, side);
     // A page member's corner of its page is not worth mirroring: only its strips then.
