@@ -106,6 +106,9 @@ const Texture* BandPictures::strip(const std::string& backdrop, Side side) {
 
 namespace {
 
+// Less of a backdrop than this beyond the design area (its points) is not worth a quad.
+constexpr float kSliver = 0.01f;
+
 // A quad of the picture over rect r (local points of the backdrop), its texture coordinates
 // given per corner (lower-left, lower-right, upper-left, upper-right).
 void pushQuad(std::vector<Vertex>& out, const Affine& t, Rect r, const Vec2 uv[4], float shade, float alpha) {
@@ -185,11 +188,33 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
         out.push_back(std::move(mirrored));
     }
     if (ownTexture) {
+        // Only where it goes on beyond the design area: the frame draws the rest over it (a
+        // backdrop of the design area's size has nothing to add, and a phone is spared a
+        // screenful of fill).
         BandPicture self{tex, {}};
-        const float u0 = back->flipX() ? 1.f : 0.f, vTop = back->flipY() ? 1.f : 0.f;
-        const Vec2 uv[4] = {{u0, 1 - vTop}, {1 - u0, 1 - vTop}, {u0, vTop}, {1 - u0, vTop}};
-        pushQuad(self.quads, t, {0, 0, size.width, size.height}, uv, shade, 1);
-        out.push_back(std::move(self));
+        const float w = size.width, h = size.height;
+        auto uvAt = [&](float x, float y) {
+            const float u = x / w, v = 1 - y / h;
+            return Vec2{back->flipX() ? 1 - u : u, back->flipY() ? 1 - v : v};
+        };
+        auto piece = [&](Rect r) {
+            if (r.size.width < kSliver || r.size.height < kSliver) return;
+            const Vec2 uv[4] = {uvAt(r.minX(), r.minY()), uvAt(r.maxX(), r.minY()), uvAt(r.minX(), r.maxY()),
+                                uvAt(r.maxX(), r.maxY())};
+            pushQuad(self.quads, t, r, uv, shade, 1);
+        };
+        if (std::abs(t.b) > 1e-4f || std::abs(t.c) > 1e-4f) {
+            piece({0, 0, w, h});  // turned: drawn whole
+        } else {
+            const Rect inner = t.inverse().applyRect({0, 0, design.width, design.height});
+            const float x0 = std::clamp(inner.minX(), 0.0f, w), x1 = std::clamp(inner.maxX(), x0, w);
+            const float y0 = std::clamp(inner.minY(), 0.0f, h), y1 = std::clamp(inner.maxY(), y0, h);
+            piece({0, 0, x0, h});
+            piece({x1, 0, w - x1, h});
+            piece({x0, 0, x1 - x0, y0});
+            piece({x0, y1, x1 - x0, h - y1});
+        }
+        if (!self.quads.empty()) out.push_back(std::move(self));
     }
     // Each strip meets the backdrop's edge it is named after, at the backdrop's scale.
     const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
