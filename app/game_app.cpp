@@ -72,8 +72,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // From the splash on, each scene's successors are decoded in the background.
     installPicturePrefetch();
     installPackGate();
-    // Its band strips decode on the workers while it builds, not in its first frame.
-    eng::TextureCache::shared().prefetch(picturesAhead(kFirstScene));
+    // Its band strips decode on the workers while it builds (its own pictures here, at once),
+    // not in its first frame.
+    eng::TextureCache::shared().prefetch(bandStrips(kFirstScene));
     auto first = eng::SceneRegistry::create(kFirstScene);
     if (!first) {
         eng::log("GameApp: the first scene %s is not in this build", kFirstScene);

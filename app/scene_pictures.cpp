@@ -27,11 +27,15 @@ std::vector<std::string> scenePictures(const std::string& c) {
     return out;
 }
 
+std::vector<std::string> bandStrips(const std::string& c) {
+    const eng::View* view = eng::Stage::shared().view();
+    if (!view || view->fillsWindow()) return {};
+    return eng::BandPictures::stripsOf(scenePictures(c), view->frameRect(), view->windowSize());
+}
+
 std::vector<std::string> picturesAhead(const std::string& c) {
     Names out = scenePictures(c);
-    // Its backdrop's band strips, for the window as it is now: the first frame draws them too.
-    const eng::View* view = eng::Stage::shared().view();
-    if (view && !view->fillsWindow()) add(out, eng::BandPictures::stripsOf(out, view->frameRect(), view->windowSize()));
+    add(out, bandStrips(c));
     return out;
 }
 

@@ -9,9 +9,11 @@
 // The pictures a scene of this class loads while it is built and in its first seconds, sorted,
 // each once; none for a class that is not registered or states none.
 std::vector<std::string> scenePictures(const std::string& sceneClass);
-// What to decode ahead for a scene of this class: its pictures, then its backdrop's band strips
-// for the sides the window shows now (the strips are named after the backdrop, one of its
-// pictures), so its first frame decodes nothing.
+// Its backdrop's band strips for the sides the window has bands on now (named after the
+// backdrop, one of its pictures); none when the frame fills the window.
+std::vector<std::string> bandStrips(const std::string& sceneClass);
+// What to decode ahead for a scene of this class: its pictures, then its band strips, so its
+// first frame decodes nothing.
 std::vector<std::string> picturesAhead(const std::string& sceneClass);
 // The scenes a player can reach from this one next: the one it leads on to, then where leaving it
 // goes.
