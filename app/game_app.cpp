@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/registry.h"
 #include "engine/base/settings.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/stage.h"
 
 #ifdef __ANDROID__
@@ -71,6 +72,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // From the splash on, each scene's successors are decoded in the background.
     installPicturePrefetch();
     installPackGate();
+    // Its band strips decode on the workers while it builds (its own pictures here, at once),
+    // not in its first frame.
+    eng::TextureCache::shared().prefetch(bandStrips(kFirstScene));
     auto first = eng::SceneRegistry::create(kFirstScene);
     if (!first) {
         eng::log("GameApp: the first scene %s is not in this build", kFirstScene);

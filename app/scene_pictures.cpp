@@ -7,6 +7,7 @@
 #include "engine/base/packs.h"
 #include "engine/base/registry.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/bands.h"
 #include "engine/scene/stage.h"
 
 namespace {
@@ -23,6 +24,18 @@ std::vector<std::string> scenePictures(const std::string& c) {
     Names out = facts->pictures();
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<std::string> bandStrips(const std::string& c) {
+    const eng::View* view = eng::Stage::shared().view();
+    if (!view || view->fillsWindow()) return {};
+    return eng::BandPictures::stripsOf(scenePictures(c), view->frameRect(), view->windowSize());
+}
+
+std::vector<std::string> picturesAhead(const std::string& c) {
+    Names out = scenePictures(c);
+    add(out, bandStrips(c));
     return out;
 }
 
@@ -45,10 +58,10 @@ void installPicturePrefetch() {
         if (scene.children().empty()) return;
         // Its own pictures stay wanted too: popups and animations show some of them later.
         const std::string cls = scene.children().front()->className();
-        Names wanted = scenePictures(cls);
+        Names wanted = picturesAhead(cls);
         // A scene whose pack is still coming has none of its files to decode yet.
         for (const auto& next : scenesAfter(cls))
-            if (eng::Packs::shared().sceneReady(next)) add(wanted, scenePictures(next));
+            if (eng::Packs::shared().sceneReady(next)) add(wanted, picturesAhead(next));
         eng::TextureCache::shared().prefetch(wanted);
     });
 }

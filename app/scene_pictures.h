@@ -9,9 +9,15 @@
 // The pictures a scene of this class loads while it is built and in its first seconds, sorted,
 // each once; none for a class that is not registered or states none.
 std::vector<std::string> scenePictures(const std::string& sceneClass);
+// Its backdrop's band strips for the sides the window has bands on now (named after the
+// backdrop, one of its pictures); none when the frame fills the window.
+std::vector<std::string> bandStrips(const std::string& sceneClass);
+// What to decode ahead for a scene of this class: its pictures, then its band strips, so its
+// first frame decodes nothing.
+std::vector<std::string> picturesAhead(const std::string& sceneClass);
 // The scenes a player can reach from this one next: the one it leads on to, then where leaving it
 // goes.
 std::vector<std::string> scenesAfter(const std::string& sceneClass);
-// Installs the stage hook: as each scene enters, its own pictures and those of the scenes after
-// it are wanted. Also packs pictures always shown together into shared pages.
+// Installs the stage hook: as each scene enters, what it and the scenes after it need ahead
+// (picturesAhead) is wanted. Also packs pictures always shown together into shared pages.
 void installPicturePrefetch();

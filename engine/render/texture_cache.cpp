@@ -92,6 +92,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         error = "is missing";
     } else {
         loadPNG(path, img, error);
+        ++readHere_[name];
     }
     if (!img.empty()) {
         tex = std::make_shared<Texture>(std::move(img), name, std::move(ahead.parts));
@@ -191,20 +192,21 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
             if (wanted_.count(m)) return true;
         return false;
     });
-    queueWanted();
+    queueWanted(names);
 }
 
 void TextureCache::want(const std::vector<std::string>& names) {
     checkAssetDir();
     wanted_.insert(names.begin(), names.end());
-    queueWanted();
+    queueWanted(names);
 }
 
-void TextureCache::queueWanted() {
+void TextureCache::queueWanted(const std::vector<std::string>& names) {
     std::vector<DecodeQueue::Job> jobs;
     std::map<std::string, std::vector<FileStamp>> stamps;
-    std::set<std::string> pages;
-    for (const auto& name : wanted_) {
+    std::set<std::string> pages, seen;
+    for (const auto& name : names) {
+        if (!seen.insert(name).second) continue;
         if (textures_.count(name) || reclaim(name)) continue;
         if (auto p = pageOf_.find(name); p != pageOf_.end()) {
             if (!livePages_[p->second].expired()) continue;  // members come from it at no cost

@@ -41,7 +41,8 @@ public:
 
     // Pictures wanted soon (the next scene's): decoded on worker threads, off the engine thread.
     // get() then takes a finished one at no cost, or waits for one being decoded. Each call
-    // replaces the wanted set; decodes of pictures no longer wanted are dropped.
+    // replaces the wanted set; decodes of pictures no longer wanted are dropped. Queued in the
+    // order given: what is needed first goes first.
     void prefetch(const std::vector<std::string>& names);
     // Adds to the wanted set (a scene that knows what it will show next within itself).
     void want(const std::vector<std::string>& names);
@@ -57,6 +58,12 @@ public:
     // Waits until no decode is queued or running (tests and benchmarks).
     void waitForDecodes();
     bool isWanted(const std::string& name) const { return wanted_.count(name) > 0; }
+    // How often get() read this picture's file itself, on the calling thread, for want of a
+    // decode ahead (a frame waits for it).
+    int readsOnCaller(const std::string& name) const {
+        auto it = readHere_.find(name);
+        return it == readHere_.end() ? 0 : it->second;
+    }
 
     // Pictures shown side by side share one page: one texture for all of them, so a run of them
     // draws in one call. The members are decoded and packed together (ahead, when wanted).
@@ -65,8 +72,9 @@ public:
     static constexpr int kPageWidth = kPageSide;
 
 private:
-    // Queues the wanted pictures not cached, decoded or being decoded yet.
-    void queueWanted();
+    // Queues those of these wanted pictures not cached, decoded or being decoded yet, in order.
+    void queueWanted(const std::vector<std::string>& names);
+    std::map<std::string, int> readHere_;
 
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     // What a file looked like when its picture was read.

@@ -1,6 +1,7 @@
 #include "engine/scene/bands.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/files.h"
 #include "engine/render/texture.h"
@@ -22,6 +23,64 @@ const Sprite* backdropOf(const Node* n) {
     for (; i < kids.size(); ++i)
         if (auto* s = backdropOf(kids[i].get())) return s;
     return nullptr;
+}
+
+namespace {
+
+// Walks what a subtree draws in order (children below zero, the node, the rest) and multiplies in
+// what each black shade over the whole design area lets through, once something was drawn under it.
+void shadesIn(const Node* n, const Affine& parent, Size design, bool& drawn, float& through) {
+    if (!n->isVisible()) return;
+    const Affine t = parent * n->localToParent();
+    const auto& kids = n->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) shadesIn(kids[i].get(), t, design, drawn, through);
+    if (n->opacity() > 0) {
+        if (auto* layer = dynamic_cast<const ColorLayer*>(n)) {
+            const Color3B c = layer->color();
+            const Size size = layer->contentSize();
+            const Rect box = t.applyRect({0, 0, size.width, size.height});
+            const bool square = std::abs(t.b) < 1e-4f && std::abs(t.c) < 1e-4f;
+            if (drawn && c.r == 0 && c.g == 0 && c.b == 0 && layer->blendFunc() == BlendFunc::normal() && square &&
+                box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= design.width && box.maxY() >= design.height)
+                through *= 1 - float(n->opacity()) / 255;
+            drawn = true;
+        } else if (auto* sprite = dynamic_cast<const Sprite*>(n); sprite && sprite->texture()) {
+            drawn = true;
+        }
+    }
+    for (; i < kids.size(); ++i) shadesIn(kids[i].get(), t, design, drawn, through);
+}
+
+}  // namespace
+
+float shadeOver(const Node* scene, Size design) {
+    if (!scene) return 0;
+    bool drawn = false;
+    float through = 1;
+    shadesIn(scene, Affine::identity(), design, drawn, through);
+    return 1 - through;
+}
+
+std::vector<BandPictures::Side> BandPictures::sidesShown(const Rect& frame, Size window) {
+    if (frame.empty()) return {};
+    const float across = window.width - frame.size.width, up = window.height - frame.size.height;
+    const bool wide = across >= up;
+    if ((wide ? across : up) < 1) return {};
+    return wide ? std::vector<Side>{Left, Right} : std::vector<Side>{Bottom, Top};
+}
+
+std::vector<std::string> BandPictures::stripsOf(const std::vector<std::string>& pictures, const Rect& frame,
+                                                Size window) {
+    std::vector<std::string> out;
+    const std::vector<Side> sides = sidesShown(frame, window);
+    if (sides.empty()) return out;
+    for (const std::string& picture : pictures)
+        for (Side side : sides) {
+            std::string name = bandName(picture, side);
+            if (Files::exists(Files::assetPath(name))) out.push_back(std::move(name));
+        }
+    return out;
 }
 
 std::string BandPictures::bandName(const std::string& backdrop, Side side) {
@@ -46,6 +105,9 @@ const Texture* BandPictures::strip(const std::string& backdrop, Side side) {
 }
 
 namespace {
+
+// Less of a backdrop than this beyond the design area (its points) is not worth a quad.
+constexpr float kSliver = 0.01f;
 
 // A quad of the picture over rect r (local points of the backdrop), its texture coordinates
 // given per corner (lower-left, lower-right, upper-left, upper-right).
@@ -97,8 +159,9 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
     std::vector<BandPicture> out;
     const Sprite* back = backdropOf(scene);
     if (!back || frame.empty() || design.width <= 0 || design.height <= 0) return out;
-    const bool wide = window.width - frame.size.width >= window.height - frame.size.height;
-    if ((wide ? window.width - frame.size.width : window.height - frame.size.height) < 1) return out;
+    const std::vector<Side> sides = sidesShown(frame, window);
+    if (sides.empty()) return out;
+    const bool wide = sides[0] == Left;
     const auto& tex = back->texture();
     const Affine t = back->nodeToWorld();
     const Size size = back->contentSize();
@@ -106,7 +169,6 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
 
     // The strips drawn for this shape: left and right, or bottom and top.
     const std::string& picture = back->picture().empty() ? tex->name() : back->picture();
-    const Side sides[2] = {wide ? Left : Bottom, wide ? Right : Top};
     const Texture* strips[4] = {};
     for (Side side : sides) strips[side] = strip(picture, side);
     // A page member's corner of its page is not worth mirroring: only its strips then.
@@ -126,11 +188,33 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
         out.push_back(std::move(mirrored));
     }
     if (ownTexture) {
+        // Only where it goes on beyond the design area: the frame draws the rest over it (a
+        // backdrop of the design area's size has nothing to add, and a phone is spared a
+        // screenful of fill).
         BandPicture self{tex, {}};
-        const float u0 = back->flipX() ? 1.f : 0.f, vTop = back->flipY() ? 1.f : 0.f;
-        const Vec2 uv[4] = {{u0, 1 - vTop}, {1 - u0, 1 - vTop}, {u0, vTop}, {1 - u0, vTop}};
-        pushQuad(self.quads, t, {0, 0, size.width, size.height}, uv, shade, 1);
-        out.push_back(std::move(self));
+        const float w = size.width, h = size.height;
+        auto uvAt = [&](float x, float y) {
+            const float u = x / w, v = 1 - y / h;
+            return Vec2{back->flipX() ? 1 - u : u, back->flipY() ? 1 - v : v};
+        };
+        auto piece = [&](Rect r) {
+            if (r.size.width < kSliver || r.size.height < kSliver) return;
+            const Vec2 uv[4] = {uvAt(r.minX(), r.minY()), uvAt(r.maxX(), r.minY()), uvAt(r.minX(), r.maxY()),
+                                uvAt(r.maxX(), r.maxY())};
+            pushQuad(self.quads, t, r, uv, shade, 1);
+        };
+        if (std::abs(t.b) > 1e-4f || std::abs(t.c) > 1e-4f) {
+            piece({0, 0, w, h});  // turned: drawn whole
+        } else {
+            const Rect inner = t.inverse().applyRect({0, 0, design.width, design.height});
+            const float x0 = std::clamp(inner.minX(), 0.0f, w), x1 = std::clamp(inner.maxX(), x0, w);
+            const float y0 = std::clamp(inner.minY(), 0.0f, h), y1 = std::clamp(inner.maxY(), y0, h);
+            piece({0, 0, x0, h});
+            piece({x1, 0, w - x1, h});
+            piece({x0, 0, x1 - x0, y0});
+            piece({x0, y1, x1 - x0, h - y1});
+        }
+        if (!self.quads.empty()) out.push_back(std::move(self));
     }
     // Each strip meets the backdrop's edge it is named after, at the backdrop's scale.
     const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};

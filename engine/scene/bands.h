@@ -8,7 +8,9 @@
 // named after: NAME_left.png and NAME_right.png for windows wider than 3:5, NAME_top.png and
 // NAME_bottom.png for taller ones. Where a side has none, the backdrop's outermost strip there is
 // mirrored outwards over the band and softly blurred along the edge. All of it darkens with a
-// fade's cover, as the frame does.
+// fade's cover and with the black shades over the whole frame (a popup's dimming), as the frame
+// does. A scene's strips are decoded ahead with its own pictures (stripsOf): named after its
+// backdrop, they follow from the pictures it states.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,12 @@ public:
     enum Side { Left, Right, Bottom, Top };
     // The band strip's name for a backdrop's side ("MS_bg.png", Left: "MS_bg_left.png").
     static std::string bandName(const std::string& backdrop, Side side);
+    // The sides a frame of this shape in this window has bands on: left and right, bottom and
+    // top, or none (it fills the window).
+    static std::vector<Side> sidesShown(const Rect& frame, Size window);
+    // The band strips of these pictures that exist for the sides shown, each picture's in turn.
+    static std::vector<std::string> stripsOf(const std::vector<std::string>& pictures, const Rect& frame,
+                                             Size window);
     // Blur passes of the fallback, and how much of the backdrop its mirrored strip takes.
     static constexpr int kBlurPasses = 6;
     static constexpr float kStripShare = 0.06f, kBlurSpread = 0.05f;
@@ -44,5 +52,9 @@ private:
 
 // The sprite a scene draws first, when it is a picture: its backdrop.
 const Sprite* backdropOf(const Node* scene);
+// How dark the black shades drawn over the whole design area after what the scene draws first
+// make it, 0 to 1 (two at 150 of 255 each: 1 - (105/255)^2). What a popup's dimming does to the
+// frame, so the bands take it too.
+float shadeOver(const Node* scene, Size design);
 
 }  // namespace eng

@@ -140,12 +140,22 @@ float coverOf(bool fading, bool pastMid, float elapsed, float duration) {
 }
 }  // namespace
 
-Color3B Stage::bandColour() const {
+float Stage::bandCover() const {
+    const auto& im = *impl_;
+    const float fade = coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration);
+    // A popup's shade over the whole frame dims the bands too; without bands there are none to dim.
+    if (!view_ || view_->fillsWindow()) return fade;
+    return 1 - (1 - fade) * (1 - shadeOver(im.scene.get(), designSize_));
+}
+
+Color3B Stage::bandColour() const { return bandColour(bandCover()); }
+
+Color3B Stage::bandColour(float cover) const {
     const auto& im = *impl_;
     Color3B c{0, 0, 0};
     if (!im.scene || !firstColour(im.scene.get(), c)) return {0, 0, 0};
     // Dimmed, so the frame reads as the picture; and under the fade's cover like the frame.
-    const float k = kBandBrightness * (1 - coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration));
+    const float k = kBandBrightness * (1 - cover);
     auto dim = [k](uint8_t v) { return uint8_t(std::lround(float(v) * k)); };
     return {dim(c.r), dim(c.g), dim(c.b)};
 }
@@ -276,10 +286,10 @@ void Stage::draw() {
     frame.design = designSize_;
     frame.frame = frameOf(view_.get(), designSize_);
     frame.window = view_ ? view_->windowSize() : designSize_;
-    frame.bands = bandColour();
+    const float cover = bandCover();
+    frame.bands = bandColour(cover);
     if (view_ && !view_->fillsWindow())
-        frame.bandPictures = im.bands.make(im.scene.get(), frame.frame, frame.window, frame.design,
-                                           coverOf(im.fading, im.pastMid, im.fadeElapsed, im.fadeDuration));
+        frame.bandPictures = im.bands.make(im.scene.get(), frame.frame, frame.window, frame.design, cover);
     r.beginFrame(frame);
     if (im.scene) im.scene->visit(r, Affine::identity());
     if (im.fading) {

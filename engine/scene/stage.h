@@ -39,7 +39,8 @@ public:
     Vec2 windowToDesign(Vec2 pixels) const;
     Vec2 designToWindow(Vec2 points) const;
     // The colour under the bands' pictures (bands.h): the mean colour of the running scene's
-    // backdrop (what it draws first), dimmed, and darkened with the fade's cover.
+    // backdrop (what it draws first), dimmed, and darkened with the fade's cover and the shades
+    // over the whole frame (a popup's), as the frame is.
     Color3B bandColour() const;
     static constexpr float kBandBrightness = 0.55f;
     void setDisplayStats(bool on) { displayStats_ = on; }
@@ -120,6 +121,9 @@ public:
 private:
     Stage();
     bool swapPending();
+    // How dark the bands are drawn, 0 to 1: the fade's cover and a popup's shade over the frame.
+    float bandCover() const;
+    Color3B bandColour(float cover) const;
     // The view and the design size go to the input too, which converts touches through them.
     void viewChanged();
     std::unique_ptr<View> view_;

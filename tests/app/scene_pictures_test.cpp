@@ -1,15 +1,18 @@
 // What each scene states where it registers must stay true to the scene: a picture a scene loads
-// that its list lacks is decoded on the engine thread in the frame it is needed, and a scene that
-// states no pictures, a level twice or a successor that does not exist is a mistake in its record.
+// that its list lacks is decoded on the engine thread in the frame it is needed (its backdrop's
+// band strips too, which follow from the pictures it states), and a scene that states no
+// pictures, a level twice or a successor that does not exist is a mistake in its record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "app/game_state.h"
 #include "app/scene_pictures.h"
 #include "engine/base/files.h"
 #include "engine/base/registry.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/bands.h"
 #include "engine/scene/stage.h"
 #include "tests/support/game_fixture.h"
 
@@ -85,6 +88,39 @@ TEST_F(ScenePictures, ADressUpStillWantsItsNextPicturesOnceTheStageHasAskedAhead
         const auto next = std::string(cls) == "girl_dressup" ? "GD_hair_2.png" : "BD_dress_1_2.png";
         EXPECT_TRUE(eng::TextureCache::shared().isWanted(next));
         EXPECT_TRUE(eng::TextureCache::shared().isWanted(scenePictures(scenesAfter(cls).front()).front()));
+    }
+}
+
+// A change the game saw coming (to a scene after the running one) reads none of the new scene's
+// band strips on the engine thread in its first frame: they were decoded ahead with its pictures,
+// for the sides the window has bands on.
+TEST_F(ScenePictures, AChangeSeenComingReadsNoBandStripInTheNewScenesFirstFrame) {
+    auto& cache = eng::TextureCache::shared();
+    for (const auto& [w, h] : {std::pair{1000, 800}, std::pair{390, 844}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        launch(w, h);
+        const eng::View& view = *eng::Stage::shared().view();
+        const auto sides = eng::BandPictures::sidesShown(view.frameRect(), view.windowSize());
+        ASSERT_EQ(sides.size(), 2u);
+        for (const std::string& cls : kGameScenes) {
+            for (const std::string& next : scenesAfter(cls)) {
+                SCOPED_TRACE(cls + " to " + next);
+                go(cls);
+                cache.waitForDecodes();
+                const auto ahead = eng::BandPictures::stripsOf(scenePictures(next), view.frameRect(), view.windowSize());
+                std::map<std::string, int> readsBefore;
+                for (const auto& strip : ahead) readsBefore[strip] = cache.readsOnCaller(strip);
+                go(next);
+                const eng::Sprite* back = eng::backdropOf(scene());
+                ASSERT_NE(back, nullptr);
+                for (auto side : sides) {
+                    const std::string strip = eng::BandPictures::bandName(back->picture(), side);
+                    if (!eng::Files::exists(eng::Files::assetPath(strip))) continue;
+                    ASSERT_TRUE(readsBefore.count(strip)) << strip << " was not decoded ahead";
+                    EXPECT_EQ(cache.readsOnCaller(strip), readsBefore[strip]) << strip << " was read in the first frame";
+                }
+            }
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // A window wider than the frame: the scene is drawn in the frame only; the bands show its
-// backdrop going on (its band strips where there are some, else its edge mirrored outwards), and
-// the whole window is read back.
+// backdrop going on (its band strips where there are some, else its edge mirrored outwards),
+// darkened as the frame is by a fade or a popup's shade, and the whole window is read back.
 #include <unistd.h>
 
 #include <filesystem>
@@ -131,6 +131,47 @@ TEST_F(FramePixels, BandStripsMeetTheBackdropsEdgesAtItsScale) {
     const RGBA dark = pixels::atRow(img, 30, 30);
     EXPECT_LT(dark[0], 40);
     EXPECT_LT(dark[1], 40);
+}
+
+// A popup dims the scene with a black shade scaled over the whole screen. The bands beside the
+// frame are dimmed by as much as the frame's edge next to them; a shade over part of the frame,
+// or one not drawn, leaves them as they were.
+TEST_F(FramePixels, AShadeOverTheWholeFrameDimsTheBandsAsItDimsTheFrameEdge) {
+    ASSERT_TRUE(savePNG(pixels::solid(40, 50, {255, 255, 0, 255})->image(),
+                        Files::assetPath(BandPictures::bandName("back.png", BandPictures::Left))));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, int>> shades;  // scale about the centre, opacity
+        float band;                                 // how much of the band's light is left
+    };
+    const float once = 105.0f / 255;
+    const Case cases[] = {
+        {"a popup's shade", {{5.0f, 150}}, once},
+        {"a popup over a popup", {{5.0f, 150}, {5.0f, 150}}, once * once},
+        {"a shade over the middle of the frame", {{0.5f, 150}}, 1},
+        {"a shade not drawn yet", {{5.0f, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<Scene> scene = sceneWithBackdrop("back.png");
+        const Image clear = frame();
+        for (auto [scale, opacity] : c.shades) {
+            auto popup = Layer::create();
+            auto shade = ColorLayer::create({0, 0, 0, 255});
+            shade->setScale(scale);
+            shade->setOpacity(opacity);
+            popup->addChild(shade);
+            scene->addChild(popup, 1000);
+        }
+        const Image dim = frame();
+        // The band's yellow just left of the frame, and the backdrop's red just inside it.
+        const float band = float(pixels::atRow(dim, 66, 30)[1]) / float(pixels::atRow(clear, 66, 30)[1]);
+        const float edge = float(pixels::atRow(dim, 72, 30)[0]) / float(pixels::atRow(clear, 72, 30)[0]);
+        EXPECT_NEAR(band, c.band, 0.02f);
+        if (c.band < 1) {
+            EXPECT_NEAR(band, edge, 0.02f) << "the band and the frame's edge";
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@ the median over the runs of the first frame's CPU on the drawing thread (the eng
 in the whole process (the GL driver's threads too), and of the time from the process's start to
 that frame presented.
 
-    tools/perf/first_window_frame.py [--runs N] [--warm] [--build build/default]
+    tools/perf/first_window_frame.py [--runs N] [--warm] [--build build/default] [--game DIR ...]
+
+--game DIR (repeatable) runs the program in DIR (with the library beside it, e.g. a copy of an
+older build) as well, interleaved with the rest.
 
 It opens its own X server (Xvfb) unless DISPLAY is set. The game reports its first frame with
 MP_FIRST_FRAME_REPORT=1 and ends there.
@@ -24,7 +27,9 @@ import time
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 
 
-def once(cmd, env):
+def once(cmd, env, lib=None):
+    if lib:
+        env = dict(env, LD_LIBRARY_PATH=lib)
     start = time.time() * 1000
     out = subprocess.run(cmd, env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          text=True, timeout=120).stdout
@@ -37,6 +42,7 @@ def main():
     ap.add_argument('--runs', type=int, default=9)
     ap.add_argument('--warm', action='store_true', help='leave the shader cache on')
     ap.add_argument('--build', default=os.path.join(ROOT, 'build', 'default'))
+    ap.add_argument('--game', action='append', default=[], help='another build: a folder with mandapora and its library')
     a = ap.parse_args()
     env = dict(os.environ, SDL_AUDIODRIVER='dummy', MP_FIRST_FRAME_REPORT='1')
     if not a.warm:
@@ -51,15 +57,21 @@ def main():
     data = tempfile.mkdtemp(prefix='mp-first-frame-')
     game = os.path.join(a.build, 'mandapora')
     kinds = [
-        ('floor (one quad)', [os.path.join(a.build, 'bench', 'window_floor'), '768', '1024']),
-        ('game, no bands (600x1000)', [game, '--size', '600x1000', '--data-dir', data, '--seed', '1']),
-        ('game, bands (768x1024)', [game, '--size', '768x1024', '--data-dir', data, '--seed', '1']),
+        ('floor (one quad)', [os.path.join(a.build, 'bench', 'window_floor'), '768', '1024'], None),
+        ('game, no bands (600x1000)', [game, '--size', '600x1000', '--data-dir', data, '--seed', '1'], None),
+        ('game, bands (768x1024)', [game, '--size', '768x1024', '--data-dir', data, '--seed', '1'], None),
     ]
-    results = {name: [] for name, _ in kinds}
+    assets = os.path.join(ROOT, 'assets')
+    for other in a.game:
+        prog = os.path.join(other, 'mandapora')
+        for what, size in (('no bands', '600x1000'), ('bands', '768x1024')):
+            kinds.append(('%s, %s' % (os.path.basename(other.rstrip('/')), what),
+                          [prog, '--size', size, '--data-dir', data, '--seed', '1', '--assets', assets], other))
+    results = {name: [] for name, _, _ in kinds}
     try:
         for _ in range(a.runs):
-            for name, cmd in kinds:
-                results[name].append(once(cmd, env))
+            for name, cmd, lib in kinds:
+                results[name].append(once(cmd, env, lib))
     finally:
         if xvfb:
             xvfb.kill()
@@ -67,9 +79,12 @@ def main():
         shutil.rmtree(data, ignore_errors=True)
     floor_start = statistics.median(r[0] for r in results[kinds[0][0]])
     plain_cpu = statistics.median(r[1] for r in results[kinds[1][0]])
-    for name, _ in kinds:
+    for name, _, _ in kinds:
         rs = results[name]
         start, cpu, proc = (statistics.median(r[i] for r in rs) for i in range(3))
+        # Each build's bands against its own frame without them.
+        if 'no bands' in name:
+            plain_cpu = cpu
         print('%-28s first frame CPU %6.1f ms (thread), %6.1f ms (process); start to presented %6.1f ms '
               '(%.2fx the floor); thread CPU %.2fx the game without bands' %
               (name, cpu, proc, start, start / floor_start, cpu / plain_cpu))
