@@ -1009,7 +1009,7 @@ def test_audio(args):
         b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
         b.navigate(s.url())
         wait_started(b, tap=False)
-        b.wait_for("document.getElementById('mandapora-play')", 60, "the loading screen's play button")
+        b.wait_for("(%s).play" % LOADING_STATE, 60, "the loading screen's play button")
         states = b.evaluate("__webtestAudio.states()")
         log("before any touch: contexts %r, sounds %r" % (states, sounds(b)))
         # The browser's rule, without which this test would prove nothing about the first touch.
