@@ -1850,12 +1850,12 @@ def test_loading_retry(args):
         b.wait_for("performance.getEntriesByType('resource').some((e) => e.name.endsWith('/mandapora.wasm'))", 30,
                    "the wasm to arrive")
         s.server.link.set_offline(True)
-        b.wait_for("(%s).lost" % LOADING_STATE, 15, "the lost signal on the loading screen")
+        b.wait_for("(%s).retry" % LOADING_STATE, 15, "the lost signal and the retry button on the loading screen")
         lost = b.evaluate(LOADING_STATE)
         shot = b.screenshot()
         save(shot, "loading_lost.png")
         log("cut: %r" % lost)
-        require(lost["retry"] is not None, "no retry button beside the lost signal")
+        require(lost["lost"] is not None, "no lost signal beside the retry button")
         require(lost["text"] == "", "the loading screen has words: %r" % lost["text"])
         require(lost["play"] is None, "the play button shows without the first packs")
         require(colour_share(shot, box_pixels(b, lost["lost"]), is_red) > 0.02, "the lost signal is not struck in red")
@@ -1866,13 +1866,13 @@ def test_loading_retry(args):
                 "the retry button is not the game's gold and maroon")
         # By itself, a few seconds later; cut again, the picture comes back.
         b.wait_for("(%s).retries.includes('timer')" % LOADING_STATE, 10, "a retry by itself")
-        b.wait_for("(%s).lost" % LOADING_STATE, 15, "the lost signal after a retry by itself")
+        b.wait_for("(%s).retry" % LOADING_STATE, 15, "the retry button after a retry by itself")
         # The button's tap, still cut.
         retry = b.evaluate(LOADING_STATE)["retry"]
         tap_page(b, retry[0] + retry[2] / 2, retry[1] + retry[3] / 2)
         b.wait_for("(%s).retries.slice(-1)[0] === 'tap'" % LOADING_STATE, 5,
                    lambda: "a retry at the button's tap (%r)" % b.evaluate(LOADING_STATE)["retries"])
-        b.wait_for("(%s).lost" % LOADING_STATE, 15, "the lost signal after the tap's retry")
+        b.wait_for("(%s).retry" % LOADING_STATE, 15, "the retry button after the tap's retry")
         # The browser offline, the link back, the browser online: it goes on by itself.
         b.page.send("Network.enable")
         conditions = {"latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}

@@ -14,7 +14,8 @@
   'use strict';
   const RETRY_MS = 3000;
   const WIDEST = 3 / 5, TALLEST = 9 / 16, BAND_BRIGHTNESS = 0.55;
-  const state = {manifest: null, packs: [], bytes: 0, received: {}, failed: false};
+  // failed: the last try failed and nothing has come since; armed: waiting to try again.
+  const state = {manifest: null, packs: [], bytes: 0, received: {}, failed: false, armed: false};
   // Each pack kept for the next visit and offline play as it arrives (the service worker
   // serves them from here; named after their content, they are never stale): the page has the
   // bytes, so nothing is fetched twice, whether the worker runs yet or not.
@@ -163,7 +164,8 @@
     fill.style.width = (90 * progress()) + '%';
     const failed = state.failed;
     bar.style.display = failed || (play && play.box.style.display !== 'none') ? 'none' : '';
-    lost.style.display = retry.box.style.display = failed ? 'block' : 'none';
+    lost.style.display = failed ? 'block' : 'none';
+    retry.box.style.display = failed && state.armed ? 'block' : 'none';
   };
   const breathe = (b) => {
     if (!b.box.animate) return;
@@ -331,7 +333,12 @@
       // One after another: the picture first, at the link's whole speed.
       return first.reduce((chain, p) => chain.then(() => {
         if (state.packs.some((q) => q.pack === p)) return;
-        return fetchBytes(p.url, (got) => { state.received[p.name] = got; drawBar(); }).then((data) => {
+        return fetchBytes(p.url, (got) => {
+          state.received[p.name] = got;
+          // Bytes coming again: the bar, not the lost signal.
+          state.failed = false;
+          drawBar();
+        }).then((data) => {
           if (data.length !== p.bytes) throw new Error(p.url + ': ' + data.length + ' of ' + p.bytes + ' bytes');
           state.packs.push({pack: p, data: data});
           keep(p.url, data);
@@ -347,7 +354,7 @@
     });
   const load = () => attempt().then(() => { state.failed = false; drawBar(); return state; }, (e) => {
     console.error('mandapora: the first packs did not arrive: ' + e.message + '; trying again');
-    state.failed = true;
+    state.failed = state.armed = true;
     state.received = {};
     state.packs.forEach((x) => { state.received[x.pack.name] = x.pack.bytes; });
     drawBar();
@@ -360,7 +367,7 @@
         removeEventListener('online', online);
         clearTimeout(t);
         if (self.mandaporaTest) (self.mandaporaTest.loadingRetries = self.mandaporaTest.loadingRetries || []).push(why);
-        state.failed = false;
+        state.armed = false;
         drawBar();
         ok();
       };
