@@ -1839,6 +1839,45 @@ def test_splash_held(args):
         require(same.close(args.tolerance * 2), "the loading screen and the engine's splash differ (%s)" % same)
 
 
+# The page as the installed app or a tab, its browser letting it sound before a gesture or not
+# (stubbed: headless Chromium is always a tab, and its policy always wants a gesture).
+INSTALLED_CASES = [
+    ("a tab that may sound", False, "allowed", True),
+    ("the installed app that may not", True, "allowed-muted", True),
+    ("the installed app that may sound", True, "allowed", False),
+]
+AS_INSTALLED = """(() => {
+    const media = window.matchMedia.bind(window);
+    window.matchMedia = (q) => (%s && /display-mode: *(fullscreen|standalone)/.test(q)
+        ? {matches: true, media: q, addEventListener() {}, removeEventListener() {}} : media(q));
+    navigator.getAutoplayPolicy = () => %s;
+})()"""
+
+
+def test_installed_start(args):
+    """A tab always waits for the start tap; the installed app waits only where its browser would
+    not let it sound, and otherwise starts by itself."""
+    with Session(args.root, PORTRAIT, scale=2, mobile=True) as s:
+        b = s.browser
+        for name, installed, policy, waits in INSTALLED_CASES:
+            added = b.page.send("Page.addScriptToEvaluateOnNewDocument",
+                                {"source": AS_INSTALLED % ("true" if installed else "false", json.dumps(policy))})
+            b.navigate(s.url())
+            wait_started(b, tap=False)
+            if waits:
+                b.wait_for("(%s).play" % LOADING_STATE, 60, "%s: the play button" % name)
+                require(b.evaluate("mandaporaTest.gameTime()") == 0, "%s: the game ran before the start tap" % name)
+                b.start_tap()
+            else:
+                b.wait_for("mandaporaTest.frames > 0", 60, "%s: the game to start by itself" % name)
+                require(not b.evaluate("(%s).play" % LOADING_STATE), "%s: the play button shows" % name)
+            wait_scene(b, "MainScreen", 30)
+            require(not b.evaluate("!!document.getElementById('mandapora-loading')"),
+                    "%s: the loading screen stays over the title" % name)
+            log("%s: %s" % (name, "waited for the start tap" if waits else "started by itself"))
+            b.page.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+
 def test_loading_retry(args):
     """The first packs cut on their way: the loading screen shows the lost signal and a round retry
     button, no words; it tries again by itself every few seconds, at the button's tap, and when
@@ -1953,6 +1992,7 @@ TESTS = {
     "first-tap": test_first_tap,
     "splash-held": test_splash_held,
     "loading-retry": test_loading_retry,
+    "installed-start": test_installed_start,
     "saved-sign": test_saved_sign,
     "first-visit": test_first_visit,
     "offline-replay": test_offline_replay,
