@@ -1,7 +1,7 @@
 // What only the web host asks of the page (web_host.cpp): its status and frame count for the
-// test hooks on window.mandaporaTest, the address's query parameters, the phone's back button,
-// leaving the page after the exit popup's yes, and the live tests' hooks on the scene changes, the
-// nodes and the packs.
+// test hooks on window.mandaporaTest, the address's query parameters, the hold for the start tap,
+// the phone's back button, leaving the page after the exit popup's yes, and the live tests' hooks
+// on the scene changes, the nodes and the packs.
 // The engine's web backends bring their own libraries, beside them.
 mergeInto(LibraryManager.library, {
   mp_page_set_status: function (textPtr) {
@@ -20,6 +20,14 @@ mergeInto(LibraryManager.library, {
     if (v === null) return -1;
     stringToUTF8(v, buf, size);
     return lengthBytesUTF8(v);
+  },
+  // Whether the game waits for the start tap at its first frame (the loading screen's play button).
+  mp_page_hold_for_tap: function () {
+    return window.mandaporaLoader && mandaporaLoader.holdForTap() ? 1 : 0;
+  },
+  // The held first frame is on the canvas: the loading screen shows its play button.
+  mp_page_held: function () {
+    if (window.mandaporaLoader) mandaporaLoader.engineHeld();
   },
   // The phone's back button: a history entry of our own, caught when the browser goes back.
   mp_page_catch_back: function () {

@@ -90,11 +90,9 @@ target_link_options(mandapora PRIVATE
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
     # The host's own calls to the page; the engine brings its backends' libraries.
-    --js-library ${MP_WEB_DIR}/page_library.js
-    # The first pack and the manifest fetched while the wasm loads, in before main.
-    --pre-js ${MP_WEB_DIR}/page/loader.js)
+    --js-library ${MP_WEB_DIR}/page_library.js)
 set_property(TARGET mandapora APPEND PROPERTY LINK_DEPENDS
-    ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES} ${MP_WEB_DIR}/page/loader.js)
+    ${MP_WEB_DIR}/page_library.js ${MP_ENGINE_JS_LIBRARIES})
 
 # The assets as packs, in the order a child meets them (tools/packs/packs.py), from what each
 # scene states (the native build's scene_facts.txt) and what its sources name.

@@ -11,6 +11,12 @@
 // "mandapora: script passed" or "mandapora: script failed". With &hold=1 the page then keeps
 // drawing the last frame without stepping the game. The page loads the writable directory from
 // IndexedDB, the script and "activity.cfg" before main runs (index.html).
+//
+// In play the game is held at its first frame until the loading screen's play button is tapped
+// (the start tap, hosts/web/page/loader.js): drawn, not stepped, deaf, so the splash's two seconds
+// and the sounds the launch asked for start with the child's tap, which the browser needs before
+// it lets the page make a sound. The installed app that may already sound, and script mode, start
+// at once.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -53,6 +59,8 @@ void mp_page_leave();
 void mp_page_catch_leave();
 void mp_page_scene_change(const char* sceneClass, int what);
 void mp_page_add_test_hooks();
+int mp_page_hold_for_tap();
+void mp_page_held();
 void mp_decoder_start(int decodes);
 int mp_worker_loading();
 }
@@ -89,6 +97,8 @@ struct Page {
     bool mouseDown = false;
     int exitStatus = 0;  // what the game ended with (the exit popup's yes)
     bool waiting = false;  // the page asks to turn the phone: drawn, not stepped, deaf
+    bool held = false;     // until the start tap: drawn, not stepped, deaf
+    bool heldShown = false;  // the held first frame drawn and the page told
 };
 
 Page page;
@@ -137,7 +147,7 @@ void deliverInGesture() {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    if (page.waiting) return EM_TRUE;
+    if (page.waiting || page.held) return EM_TRUE;
     auto& input = Stage::shared().input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
@@ -158,7 +168,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    if (page.waiting) return EM_TRUE;
+    if (page.waiting || page.held) return EM_TRUE;
     auto& input = Stage::shared().input();
     const eng::Vec2 at = toWindow(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -183,7 +193,7 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!isBackKey(e)) return EM_FALSE;
-    if (page.waiting) return EM_TRUE;
+    if (page.waiting || page.held) return EM_TRUE;
     auto& input = Stage::shared().input();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         if (!e->repeat) input.keyPressed(eng::KeyCode::Back);
@@ -318,8 +328,13 @@ EM_BOOL onFrame(double time, void*) {
     }
     if (page.scripted) {
         runScriptSlice();
-    } else if (page.holding || page.waiting) {
+    } else if (page.holding || page.waiting || page.held) {
         stage.draw();
+        if (page.held && !page.heldShown) {
+            // The same picture as the loading screen's is on the canvas: the play button may show.
+            page.heldShown = true;
+            mp_page_held();
+        }
     } else {
         const double dt = page.lastTime < 0 ? stage.animationInterval() : (time - page.lastTime) / 1000.0;
         // A tab that slept must not fast-forward the game.
@@ -371,7 +386,9 @@ void installEvents() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
-    mp_page_catch_back();
+    // The back button's trap wants a gesture (an entry pushed without one is skipped by the
+    // browser's back): held, it is set at the start tap.
+    if (!page.held) mp_page_catch_back();
     mp_page_catch_leave();
 }
 
@@ -466,7 +483,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_game_time() { return Stage::shared
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_leaving() { keepWhatWasSaved(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {
-    if (page.waiting) return;
+    if (page.waiting || page.held) return;
     auto& input = Stage::shared().input();
     input.keyPressed(eng::KeyCode::Back);
     input.keyReleased(eng::KeyCode::Back);
@@ -484,6 +501,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_set_waiting(int waiting) {
         enterForeground();
         page.lastTime = -1;
     }
+}
+
+// The start tap (the loading screen's play button, inside its gesture): the game goes on from
+// its first frame, the splash's time counted from here.
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_start() {
+    if (!page.held) return;
+    page.held = false;
+    page.lastTime = -1;
+    mp_page_catch_back();
 }
 
 int main() {
@@ -550,6 +576,7 @@ int main() {
     eng::installWebPacks();
     if (page.scripted && query("frametimes", value) && value != "0") frametimes::start(kFrameTimes);
 
+    page.held = !page.scripted && mp_page_hold_for_tap();
     if (!launch()) {
         mp_page_set_status("failed");
         return 0;

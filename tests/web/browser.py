@@ -55,7 +55,8 @@ class StaticServer(web_server.Server):
 # ----------------------------------------------------------------------------- DevTools
 
 class DevTools:
-    """One page target's DevTools connection: commands, events, and the console kept as lines."""
+    """One page target's DevTools connection: commands, events, the console kept as lines, and the
+    browser's own messages about the page (its warnings, Log.entryAdded) in browser_log."""
 
     def __init__(self, ws_url, timeout):
         self._ws = websocket.create_connection(ws_url, timeout=timeout, suppress_origin=True)
@@ -68,6 +69,7 @@ class DevTools:
         self._reply_ready = threading.Condition(self._lock)
         self._events = queue.Queue()
         self.console = []
+        self.browser_log = []
         self._closed = False
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
@@ -94,6 +96,9 @@ class DevTools:
                 details = params.get("exceptionDetails", {})
                 exc = details.get("exception", {})
                 self.console.append("uncaught: " + (exc.get("description") or details.get("text", "?")))
+            elif method == "Log.entryAdded":
+                entry = params.get("entry", {})
+                self.browser_log.append("%s: %s" % (entry.get("level", "?"), entry.get("text", "")))
             self._events.put((method, params))
         with self._lock:
             self._closed = True
@@ -242,6 +247,7 @@ class Browser:
         self._tabs = []
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
+        self.page.send("Log.enable")
         self.set_size(self.width, self.height, self.scale, self.mobile)
 
     def renderer_memory(self):
@@ -322,6 +328,7 @@ class Browser:
         """Loads url (a reload when it is the page's own); the console starts empty."""
         self.page.drain_events()
         self.page.console.clear()
+        self.page.browser_log.clear()
         self.page.send("Page.navigate", {"url": url})
         self.page.wait_event("Page.loadEventFired", timeout)
 
@@ -362,6 +369,18 @@ class Browser:
         self.page.send("Input.dispatchTouchEvent",
                        {"type": {"start": "touchStart", "move": "touchMove", "end": "touchEnd"}[kind],
                         "touchPoints": points})
+
+    def start_tap(self, timeout=60):
+        """The start tap as a child makes it: once the loading screen shows its play button, a
+        finger's touch on the button's middle. Returns the button's box (CSS pixels)."""
+        box = self.wait_for("(() => { const e = document.getElementById('mandapora-play');"
+                            " if (!e || getComputedStyle(e).display === 'none') return null;"
+                            " const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()",
+                            timeout, "the loading screen's play button")
+        x, y = box[0] + box[2] / 2, box[1] + box[3] / 2
+        self.touch("start", x, y)
+        self.touch("end", x, y)
+        return box
 
     def set_hidden(self, hidden):
         """Minimises the browser's window or brings it back: the page becomes hidden or shown

@@ -36,7 +36,7 @@ endforeach()
 
 foreach(name repeat touch round fingers exit gate reload context-loss photo-context-loss context-storm bands
              band-touch audio live-save storage-full two-tabs no-store damaged-store crafted-links csp
-             new-build turn-phone first-tap saved-sign first-visit offline-replay pack-wait pack-drop child-pace)
+             new-build turn-phone first-tap splash-held loading-retry installed-start saved-sign first-visit offline-replay pack-wait pack-drop child-pace)
     string(REPLACE "-" "_" id ${name})
     add_test(NAME web_${id} COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} ${name})
     set_tests_properties(web_${id} PROPERTIES ${_web_props} TIMEOUT 900)

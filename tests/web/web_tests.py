@@ -124,10 +124,14 @@ class Session:
 
 # ----------------------------------------------------------------------------- page helpers
 
-def wait_started(b, timeout=60):
-    """Waits for the page's test hook and for it to leave 'loading'."""
+def wait_started(b, timeout=60, tap=True):
+    """Waits for the page's test hook and for it to leave 'loading'. A live page (not script mode,
+    which starts by itself) is started as a child starts it: a touch on the loading screen's
+    play button (unless tap is false)."""
     b.wait_for("typeof window.mandaporaTest === 'object' && window.mandaporaTest !== null",
                timeout, "window.mandaporaTest to appear")
+    if tap and not b.evaluate("new URLSearchParams(location.search).has('script')"):
+        b.start_tap(timeout)
     return b.wait_for("mandaporaTest.status !== 'loading' && mandaporaTest.status", timeout,
                       "the page to finish loading (mandaporaTest.status still 'loading')")
 
@@ -579,6 +583,7 @@ def test_first_visit(args):
         require(luminance_spread(shot) > 20, "the loading screen shows no picture")
         # The engine's splash takes over without a jump: the same picture in the same place
         # (the bar, near the bottom, left out).
+        b.start_tap(60)
         b.wait_for("mandaporaTest.frames > 0", 60, "the engine's first frame")
         splash = b.screenshot()
         if b.evaluate("mandaporaTest.runningScene()") == "SplashScreen":
@@ -1134,19 +1139,19 @@ AUDIO_WATCH = """(() => {
 
 
 def test_audio(args):
-    """Web Audio starts the splash's music at the first touch, and nothing once sound is off."""
+    """Web Audio starts the splash's music at the start tap, and nothing once sound is off."""
     with Session(args.root) as s:
         b = s.browser
         b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
         b.navigate(s.url())
-        wait_started(b)
-        wait_scene(b, "SplashScreen", 30)
+        wait_started(b, tap=False)
+        b.wait_for("(%s).play" % LOADING_STATE, 60, "the loading screen's play button")
         states = b.evaluate("__webtestAudio.states()")
         log("before any touch: contexts %r, sounds %r" % (states, sounds(b)))
         # The browser's rule, without which this test would prove nothing about the first touch.
         require("running" not in states, "an AudioContext runs before any touch: %r" % states)
 
-        tap(b, (384, 300))
+        b.start_tap()
         b.wait_for("__webtestAudio.states().includes('running')", 10,
                    lambda: "an AudioContext to run after the first touch (states %r)"
                    % b.evaluate("__webtestAudio.states()"))
@@ -1332,12 +1337,20 @@ def test_fingers(args):
         rest = design_to_page(b, (700, 120))  # the floor: nothing there
         play = design_to_page(b, PLAY_BUTTON)
         b.fingers("start", [(0,) + rest])
-        time.sleep(0.5)
+        wait_frames(b, 2)
         b.fingers("start", [(0,) + rest, (1,) + play])
-        time.sleep(0.1)
+        # The press: the button's squash runs beside its endless bounce.
+        wait_check(b, "expect node playButton actions = 2")
         b.fingers("end", [])
         wait_scene(b, "LevelScreen", 20)
         log("with a finger resting on the floor, a tap on play opened the level map")
+
+
+def wait_exit_popup(b):
+    """The exit popup up and taking touches: the title's half-second guard of the back key over,
+    longer than the popup's own wait for its listeners."""
+    wait_check(b, "expect node exitPopup visible = 1")
+    wait_check(b, "expect node background actions = 0")
 
 
 # The exit popup's yes button, in design points (the title's squeeze included).
@@ -1356,7 +1369,7 @@ def test_exit(args):
         open_title(b, s.url())
         # The phone's back button: the exit popup.
         b.evaluate("history.back()")
-        time.sleep(1.0)
+        wait_exit_popup(b)
         tap(b, EXIT_YES)
         b.wait_for("location.href === %r" % came_from, 20,
                    lambda: "the tab to go back to where it came from (it tried %r, at %r, %s entries)"
@@ -1373,14 +1386,15 @@ def test_exit(args):
         # The back button's own entry again, above the one entry left.
         b.evaluate("history.pushState({mandapora: true}, '')")
         b.evaluate("history.back()")
-        time.sleep(1.0)
+        wait_exit_popup(b)
         tap(b, EXIT_YES)
         wait_scene(b, "EndScreen", 20)
         require(b.evaluate("mandaporaTest.leaving") == "stay",
                 "leaving was %r, not 'stay'" % b.evaluate("mandaporaTest.leaving"))
-        frames = b.evaluate("mandaporaTest.frames")
-        time.sleep(1.0)
-        require(b.evaluate("mandaporaTest.frames") > frames, "the end screen is a frozen frame")
+        # Frames go on, and so does the game's clock on them.
+        clock = b.evaluate("mandaporaTest.gameTime()")
+        wait_frames(b, 30)
+        require(b.evaluate("mandaporaTest.gameTime()") > clock, "the end screen is a frozen frame")
         save(b.screenshot(), "exit_end_screen.png")
         tap(b, END_PLAY)
         wait_scene(b, "MainScreen", 20)
@@ -1845,47 +1859,207 @@ def test_turn_phone(args):
             log("at %d: upright again, the play button played" % scale)
 
 
-@contextlib.contextmanager
-def listening_phone(args, scale, scene):
-    """A phone's page at the pixel ratio, its sound watched from before it loads, at the scene."""
-    with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
-        b = s.browser
-        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
-        b.navigate(s.url())
-        wait_started(b)
-        wait_scene(b, scene, 30)
-        yield b
+# The loading screen's state: its play button, the lost-signal picture and the retry button
+# (null where not shown, else their boxes in CSS pixels), and its words (none).
+LOADING_STATE = """(() => {
+    const shown = (id) => {
+        const e = document.getElementById(id);
+        if (!e || getComputedStyle(e).display === 'none' || !e.isConnected) return null;
+        const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+    };
+    const screen = document.getElementById('mandapora-loading');
+    return {play: shown('mandapora-play'), lost: shown('mandapora-offline'), retry: shown('mandapora-retry'),
+            text: screen ? screen.textContent.trim() : '', breathing: !!document.getElementById('mandapora-play')
+            && document.getElementById('mandapora-play').getAnimations().length > 0,
+            retries: (window.mandaporaTest && mandaporaTest.loadingRetries) || []};
+})()"""
+
+
+def box_pixels(b, box):
+    """A CSS-pixel box [left, top, width, height] as the screenshot's PIL box."""
+    return tuple(int(round(v * b.scale)) for v in (box[0], box[1], box[0] + box[2], box[1] + box[3]))
+
+
+def is_maroon(r, g, b):
+    return 90 < r < 220 and g < 70 and 30 < b < 100
+
+
+# The time of the game's clock at the first frame the title runs, watched from the page's frames.
+TITLE_AT = """new Promise((resolve) => {
+    const f = () => (mandaporaTest.runningScene() === 'MainScreen' ? resolve(mandaporaTest.gameTime())
+                                                                  : requestAnimationFrame(f));
+    f();
+})"""
 
 
 def test_first_tap(args):
-    """The first touch of a page whose sound is still locked sounds: the title's play button,
-    touched as the first touch of all, starts its sparkle at the touch's start, though the
-    browser lets the context run only from the touch's end; and a start tap before the title
-    lets the title's voice play."""
+    """A phone's page: the loading screen ends with a breathing play button over the engine's held
+    splash, nothing sounding and the game's clock still; its tap unlocks Web Audio and sets the
+    back button's trap; the splash then plays its two seconds from the tap with its music, the
+    title's voice follows, and the browser never refuses an AudioContext."""
     for scale in PHONE_SCALES:
-        with listening_phone(args, scale, "MainScreen") as b:
-            time.sleep(2.5)
-            require("running" not in b.evaluate("__webtestAudio.states()"),
-                    "at %d: an AudioContext runs before any touch" % scale)
-            require("Mandapora_1.mp3" not in sounds(b),
-                    "at %d: the title's voice started with sound still locked" % scale)
-            before = len(sounds(b))
-            b.touch("start", *design_to_page(b, PLAY_BUTTON))
-            b.wait_for("mandaporaTest.soundsStarted.slice(%d).some((n) => n.startsWith('Sparkle_'))" % before, 5,
-                       lambda: "at %d: the play button's sparkle at the touch's start (started: %r, contexts %r)"
-                       % (scale, sounds(b)[before:], b.evaluate("__webtestAudio.states()")))
-            b.touch("end", *design_to_page(b, PLAY_BUTTON))
-            b.wait_for("__webtestAudio.states().includes('running')", 5,
-                       "at %d: the context to run after the first touch" % scale)
-            log("at %d: the first touch started %r" % (scale, sounds(b)[before:]))
+        with Session(args.root, PORTRAIT, scale=scale, mobile=True) as s:
+            b = s.browser
+            b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
+            b.navigate(s.url())
+            wait_started(b, tap=False)
+            b.wait_for("(%s).play" % LOADING_STATE, 60, "the loading screen's play button")
+            # The engine holds its first frame under the button: nothing stepped, nothing heard.
+            b.evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+            held = b.evaluate(LOADING_STATE)
+            shot = b.screenshot()
+            save(shot, "first_tap_button_%d.png" % scale)
+            log("at %d, held: %r, frames %r, clock %r, contexts %r" % (
+                scale, held, b.evaluate("mandaporaTest.frames"), b.evaluate("mandaporaTest.gameTime()"),
+                b.evaluate("__webtestAudio.states()")))
+            require(held["text"] == "", "at %d: the loading screen has words: %r" % (scale, held["text"]))
+            require(held["breathing"], "at %d: the play button does not breathe" % scale)
+            require(held["lost"] is None, "at %d: the lost signal shows on a good link" % scale)
+            button = box_pixels(b, held["play"])
+            require(colour_share(shot, button, is_gold) > 0.1 and colour_share(shot, button, is_maroon) > 0.1,
+                    "at %d: the play button is not gold and maroon (%.2f gold, %.2f maroon)"
+                    % (scale, colour_share(shot, button, is_gold), colour_share(shot, button, is_maroon)))
+            require(b.evaluate("mandaporaTest.gameTime()") == 0, "at %d: the game ran before the start tap" % scale)
+            require(b.evaluate("__webtestAudio.states()") == [], "at %d: an AudioContext was made before the tap: %r"
+                    % (scale, b.evaluate("__webtestAudio.states()")))
+            require(sounds(b) == [], "at %d: sounds started before the tap: %r" % (scale, sounds(b)))
+            require(b.evaluate("history.state") is None, "at %d: the back button's trap was set without a gesture" % scale)
 
-        with listening_phone(args, scale, "SplashScreen") as b:
-            # The start tap, as the loading screen's button makes it, here on the splash.
-            tap(b, (384, 300))
+            b.start_tap()
+            title_at = b.evaluate(TITLE_AT, timeout=30)
+            b.wait_for("__webtestAudio.states().includes('running')", 5,
+                       lambda: "at %d: the context to run after the start tap (%r)"
+                       % (scale, b.evaluate("__webtestAudio.states()")))
+            # The canvas showed the same picture under the button: no jump when the screen goes.
             wait_scene(b, "MainScreen", 20)
+            log("at %d: the title at %.3f s of game time" % (scale, title_at))
+            require(1.99 <= title_at <= 2.1, "at %d: the splash lasted %.3f s of game time from the tap, not 2"
+                    % (scale, title_at))
+            require(b.evaluate("history.state && history.state.mandapora") is True,
+                    "at %d: no back-button entry after the start tap" % scale)
             b.wait_for("mandaporaTest.soundsStarted.includes('Mandapora_1.mp3')", 10,
                        lambda: "at %d: the title's voice after the start tap (started: %r)" % (scale, sounds(b)))
+            b.wait_for("mandaporaTest.soundsStarted.includes('music 3.mp3')", 60,
+                       lambda: "at %d: the splash's music after the start tap (started: %r)" % (scale, sounds(b)))
             log("at %d: after the start tap: %r" % (scale, sounds(b)))
+            refused = [l for l in b.page.browser_log + b.page.console if "AudioContext" in l]
+            log("at %d: the browser's messages: %r" % (scale, b.page.browser_log))
+            require(not refused, "at %d: the browser spoke of the AudioContext: %r" % (scale, refused))
+
+
+def test_splash_held(args):
+    """The engine's held splash under the play button is the loading screen's picture, in the same
+    place: the screen going at the tap changes nothing but the button."""
+    with Session(args.root, PORTRAIT, scale=3, mobile=True) as s:
+        b = s.browser
+        b.navigate(s.url())
+        wait_started(b, tap=False)
+        b.wait_for("(%s).play" % LOADING_STATE, 60, "the loading screen's play button")
+        with_button = b.screenshot()
+        button = box_pixels(b, b.evaluate(LOADING_STATE)["play"])
+        b.evaluate("document.getElementById('mandapora-loading').style.visibility = 'hidden', true")
+        b.evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        canvas = b.screenshot()
+        save(with_button, "splash_held_loading.png")
+        save(canvas, "splash_held_canvas.png")
+        # The button and its glow, breathing, left out.
+        pad = int((button[2] - button[0]) * 0.1)
+        mask = Image.new("RGB", with_button.size, (0, 0, 0))
+        left, right = with_button.copy(), canvas.copy()
+        for pic in (left, right):
+            pic.paste(mask.crop((0, 0, button[2] - button[0] + 2 * pad, button[3] - button[1] + 2 * pad)),
+                      (button[0] - pad, button[1] - pad))
+        same = compare(left, right)
+        log("the loading screen against the held canvas: %s" % same)
+        require(same.close(args.tolerance * 2), "the loading screen and the engine's splash differ (%s)" % same)
+
+
+# The page as the installed app or a tab, its browser letting it sound before a gesture or not
+# (stubbed: headless Chromium is always a tab, and its policy always wants a gesture).
+INSTALLED_CASES = [
+    ("a tab that may sound", False, "allowed", True),
+    ("the installed app that may not", True, "allowed-muted", True),
+    ("the installed app that may sound", True, "allowed", False),
+]
+AS_INSTALLED = """(() => {
+    const media = window.matchMedia.bind(window);
+    window.matchMedia = (q) => (%s && /display-mode: *(fullscreen|standalone)/.test(q)
+        ? {matches: true, media: q, addEventListener() {}, removeEventListener() {}} : media(q));
+    navigator.getAutoplayPolicy = () => %s;
+})()"""
+
+
+def test_installed_start(args):
+    """A tab always waits for the start tap; the installed app waits only where its browser would
+    not let it sound, and otherwise starts by itself."""
+    with Session(args.root, PORTRAIT, scale=2, mobile=True) as s:
+        b = s.browser
+        for name, installed, policy, waits in INSTALLED_CASES:
+            added = b.page.send("Page.addScriptToEvaluateOnNewDocument",
+                                {"source": AS_INSTALLED % ("true" if installed else "false", json.dumps(policy))})
+            b.navigate(s.url())
+            wait_started(b, tap=False)
+            if waits:
+                b.wait_for("(%s).play" % LOADING_STATE, 60, "%s: the play button" % name)
+                require(b.evaluate("mandaporaTest.gameTime()") == 0, "%s: the game ran before the start tap" % name)
+                b.start_tap()
+            else:
+                b.wait_for("mandaporaTest.frames > 0", 60, "%s: the game to start by itself" % name)
+                require(not b.evaluate("(%s).play" % LOADING_STATE), "%s: the play button shows" % name)
+            wait_scene(b, "MainScreen", 30)
+            require(not b.evaluate("!!document.getElementById('mandapora-loading')"),
+                    "%s: the loading screen stays over the title" % name)
+            log("%s: %s" % (name, "waited for the start tap" if waits else "started by itself"))
+            b.page.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+
+def test_loading_retry(args):
+    """The first packs cut on their way: the loading screen shows the lost signal and a round retry
+    button, no words; it tries again by itself every few seconds, at the button's tap, and when
+    the browser is online again, and then the game starts."""
+    with Session(args.root) as s:
+        b = s.browser
+        s.server.link.hold("/packs/")
+        b.navigate(s.url())
+        b.wait_for("performance.getEntriesByType('resource').some((e) => e.name.endsWith('/mandapora.wasm'))", 30,
+                   "the wasm to arrive")
+        s.server.link.set_offline(True)
+        b.wait_for("(%s).retry" % LOADING_STATE, 15, "the lost signal and the retry button on the loading screen")
+        lost = b.evaluate(LOADING_STATE)
+        shot = b.screenshot()
+        save(shot, "loading_lost.png")
+        log("cut: %r" % lost)
+        require(lost["lost"] is not None, "no lost signal beside the retry button")
+        require(lost["text"] == "", "the loading screen has words: %r" % lost["text"])
+        require(lost["play"] is None, "the play button shows without the first packs")
+        require(colour_share(shot, box_pixels(b, lost["lost"]), is_red) > 0.02, "the lost signal is not struck in red")
+        retry_box = box_pixels(b, lost["retry"])
+        log("the retry button: %.2f gold, %.2f maroon" % (colour_share(shot, retry_box, is_gold),
+                                                          colour_share(shot, retry_box, is_maroon)))
+        require(colour_share(shot, retry_box, is_gold) > 0.03 and colour_share(shot, retry_box, is_maroon) > 0.2,
+                "the retry button is not the game's gold and maroon")
+        # By itself, a few seconds later; cut again, the picture comes back.
+        b.wait_for("(%s).retries.includes('timer')" % LOADING_STATE, 10, "a retry by itself")
+        b.wait_for("(%s).retry" % LOADING_STATE, 15, "the retry button after a retry by itself")
+        # The button's tap, still cut.
+        retry = b.evaluate(LOADING_STATE)["retry"]
+        tap_page(b, retry[0] + retry[2] / 2, retry[1] + retry[3] / 2)
+        b.wait_for("(%s).retries.slice(-1)[0] === 'tap'" % LOADING_STATE, 5,
+                   lambda: "a retry at the button's tap (%r)" % b.evaluate(LOADING_STATE)["retries"])
+        b.wait_for("(%s).retry" % LOADING_STATE, 15, "the retry button after the tap's retry")
+        # The browser offline, the link back, the browser online: it goes on by itself.
+        b.page.send("Network.enable")
+        conditions = {"latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+        b.page.send("Network.emulateNetworkConditions", dict(conditions, offline=True))
+        s.server.link.set_offline(False)
+        s.server.link.release("/packs/")
+        b.page.send("Network.emulateNetworkConditions", dict(conditions, offline=False))
+        b.wait_for("(%s).retries.slice(-1)[0] === 'online'" % LOADING_STATE, 10,
+                   lambda: "a retry when the browser is online (%r)" % b.evaluate(LOADING_STATE)["retries"])
+        wait_started(b)
+        wait_scene(b, "MainScreen", 30)
+        log("retries: %r" % b.evaluate(LOADING_STATE)["retries"])
 
 
 def cream_fraction(picture):
@@ -1952,6 +2126,9 @@ TESTS = {
     "soak": test_soak,
     "turn-phone": test_turn_phone,
     "first-tap": test_first_tap,
+    "splash-held": test_splash_held,
+    "loading-retry": test_loading_retry,
+    "installed-start": test_installed_start,
     "saved-sign": test_saved_sign,
     "first-visit": test_first_visit,
     "offline-replay": test_offline_replay,

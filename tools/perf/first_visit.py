@@ -7,8 +7,9 @@ emulated link: one bandwidth shared by every connection of the browser, its serv
 its workers included (DevTools throttling applies per target and misses those), each request a
 round trip late. Chromium starts with a fresh profile each run. Something shows: the first
 screenshot (taken every 0.1 s) that is not the blank page's one colour (the loading screen's
-bar); the splash picture: the loading screen's hook (mandaporaTest.loadingShownMs). The title: the test hook's
-running scene is MainScreen. Every level there: the last pack of packs.txt has come.
+bar); the splash picture: the loading screen's hook (mandaporaTest.loadingShownMs); the play
+button (mandaporaTest.playShownMs), touched at once. The title: the test hook's running scene is
+MainScreen. Every level there: the last pack of packs.txt has come.
 
   first_visit.py [--root build/web] [--runs 3] [--links slow4g,4g,wifi] [--json FILE]
 """
@@ -59,6 +60,9 @@ def one_run(root, rate, rtt, timeout):
             if png and shows_something(png):
                 out["shows"] = (before + time.monotonic()) / 2 - t0
             time.sleep(0.1)
+        # The play button touched as soon as it shows: the title's time is the page's, not a child's.
+        browser.start_tap(max(1, deadline - time.monotonic()))
+        out["play"] = browser.evaluate("mandaporaTest.playShownMs") / 1000.0
         while time.monotonic() < deadline:
             try:
                 title = browser.evaluate("window.__visit && window.__visit.title || 0")
@@ -99,11 +103,12 @@ def main():
         runs = [one_run(a.root, rate, rtt, a.timeout) for _ in range(a.runs)]
         med = lambda k: statistics.median(r[k] for r in runs if k in r) if any(k in r for r in runs) else None  # noqa: E731
         report[name] = {"rate": rate, "rtt_ms": rtt, "runs": runs,
-                        "shows": med("shows"), "picture": med("picture"), "title": med("title"), "all": med("all"),
+                        "shows": med("shows"), "picture": med("picture"), "play": med("play"), "title": med("title"), "all": med("all"),
                         "bytes": med("bytes")}
-        print("%-7s %9d B/s %4d ms: something shows %s s, the splash picture %s s, title %s s, every pack %s s, "
-              "%s bytes (median of %d)%s" % (
-                  name, rate, rtt, fmt(med("shows")), fmt(med("picture")), fmt(med("title")), fmt(med("all")),
+        print("%-7s %9d B/s %4d ms: something shows %s s, the splash picture %s s, the play button %s s, "
+              "title %s s, every pack %s s, %s bytes (median of %d)%s" % (
+                  name, rate, rtt, fmt(med("shows")), fmt(med("picture")), fmt(med("play")), fmt(med("title")),
+                  fmt(med("all")),
                   med("bytes"), a.runs,
             "; fetched twice: " + " ".join(runs[0]["twice"]) if runs[0]["twice"] else ""))
         for p, ns in sorted(runs[0]["files"].items(), key=lambda kv: -max(kv[1])):

@@ -121,6 +121,17 @@ class Browser:
             self.pump(0.05)
         return None
 
+    def start_tap(self, timeout=60):
+        """The loading screen's play button touched once it shows (the page holds the game till then)."""
+        box = self.wait("(() => { const e = document.getElementById('mandapora-play');"
+                        " if (!e || getComputedStyle(e).display === 'none') return null;"
+                        " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()",
+                        timeout)
+        if not box:
+            raise RuntimeError('no play button on the loading screen within %d s' % timeout)
+        self.call('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': box[0], 'y': box[1], 'id': 1}]})
+        self.call('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
     def console(self):
         out = []
         for e in self.events:
@@ -149,6 +160,7 @@ def start(args):
         b = Browser()
         try:
             b.call('Page.navigate', {'url': base + 'index.html?seed=1'})
+            b.start_tap(30)
             ms = b.wait("window.mandaporaTest && mandaporaTest.firstFrameMs !== undefined && "
                         "mandaporaTest.runningScene() === 'SplashScreen' && mandaporaTest.firstFrameMs", 30)
             b.pump(1.0)
@@ -218,6 +230,7 @@ def live_run(base, query):
     try:
         b.call('Page.navigate', {'url': base + 'index.html?seed=1' + query})
         b.wait('window.mandaporaTest && mandaporaTest.status === "running"', 30)
+        b.start_tap(30)
         b.eval("""window.mpGaps = []; (function tick(last) { requestAnimationFrame(function (t) {
                   if (last) mpGaps.push([t - last, mandaporaTest.runningScene()]); tick(t); }); })(0)""")
         for scene, settle, tap in LIVE_STEPS:

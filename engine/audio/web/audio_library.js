@@ -2,11 +2,14 @@
 // kept), music and effects go through a gain each, and the test hooks hear what started
 // (window.mandaporaTest.soundsStarted). Passed to emcc with the engine (hosts/web/web.cmake).
 mergeInto(LibraryManager.library, {
-  // One context for the page. Browsers keep it suspended until the first touch; music and
-  // looping effects started before then sound from that touch on, one-shots are not started
-  // (but those of the first touch itself are: see unlock).
+  // One context for the page, made only once the browser lets it sound (inside the start tap,
+  // hosts/web/page/loader.js, or the first gesture after it), so none is ever refused: music and
+  // looping effects asked for before then wait and sound from there on, one-shots are not started.
   $MPAudio: {
+    Ctx: null,
     ctx: null,
+    later: [],        // what waits for the context: decodes, and through them music and loops
+    musicVolume: 1,
     musicGain: null,
     fxGain: null,
     fxVolume: 1,
@@ -16,27 +19,43 @@ mergeInto(LibraryManager.library, {
     effects: {},      // id -> {source, stopped}
     music: null,      // {name, source}
     init: function () {
-      if (MPAudio.ctx) return true;
-      var Ctx = window.AudioContext || window.webkitAudioContext;
-      if (!Ctx) {
+      if (MPAudio.Ctx) return true;
+      MPAudio.Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!MPAudio.Ctx) {
         console.error('Audio: this browser has no Web Audio; the game is silent');
         return false;
       }
-      MPAudio.ctx = new Ctx();
-      MPAudio.musicGain = MPAudio.ctx.createGain();
-      MPAudio.fxGain = MPAudio.ctx.createGain();
-      MPAudio.musicGain.connect(MPAudio.ctx.destination);
-      MPAudio.fxGain.connect(MPAudio.ctx.destination);
-      // Every touch, click or key may be the gesture that lets the context start.
+      // Every touch, click or key may be the gesture that lets the page sound.
       ['pointerdown', 'touchstart', 'touchend', 'pointerup', 'mousedown', 'click', 'keydown'].forEach(function (t) {
         window.addEventListener(t, MPAudio.unlock, {capture: true, passive: true});
       });
       // The page's start tap (hosts/web/page/page_ui.js) reaches it here.
       Module.unlockAudio = MPAudio.unlock;
-      MPAudio.ctx.onstatechange = function () {
-        if (MPAudio.ctx.state === 'running') MPAudio.settle(true);
-      };
+      if (MPAudio.allowed()) MPAudio.make();
       return true;
+    },
+    // Whether a context made now would run: a gesture given (now or before), or a browser that
+    // says so.
+    allowed: function () {
+      if (navigator.getAutoplayPolicy && navigator.getAutoplayPolicy('audiocontext') === 'allowed') return true;
+      var ua = navigator.userActivation;
+      return !!ua && (ua.isActive || ua.hasBeenActive);
+    },
+    make: function () {
+      var ctx = MPAudio.ctx = new MPAudio.Ctx();
+      MPAudio.musicGain = ctx.createGain();
+      MPAudio.fxGain = ctx.createGain();
+      MPAudio.musicGain.gain.value = MPAudio.musicVolume;
+      MPAudio.fxGain.gain.value = MPAudio.fxVolume;
+      MPAudio.musicGain.connect(ctx.destination);
+      MPAudio.fxGain.connect(ctx.destination);
+      ctx.onstatechange = function () {
+        if (ctx.state === 'running') MPAudio.settle(true);
+      };
+      if (MPAudio.hidden) ctx.suspend();
+      var waiting = MPAudio.later;
+      MPAudio.later = [];
+      waiting.forEach(function (f) { f(); });
     },
     // The page's start tap and every touch call this at its start. Browsers let a context start
     // only on a gesture they count (many at a touch's end, not its start): asked before that, it
@@ -48,9 +67,12 @@ mergeInto(LibraryManager.library, {
     pending: [],      // one-shot sources started while the context waits for the gesture
     unlockTimer: 0,
     unlock: function () {
-      var ctx = MPAudio.ctx;
-      if (!ctx || ctx.state !== 'suspended' || MPAudio.hidden) return;
+      if (MPAudio.hidden || !MPAudio.Ctx) return;
       var ua = navigator.userActivation;
+      // Without the browser's word on gestures, made in any: a context that waits is resumed below.
+      if (!MPAudio.ctx && (!ua || MPAudio.allowed())) MPAudio.make();
+      var ctx = MPAudio.ctx;
+      if (!ctx || ctx.state !== 'suspended') return;
       if (!ua || ua.isActive) ctx.resume();
       MPAudio.unlocking = true;
       clearTimeout(MPAudio.unlockTimer);
@@ -78,6 +100,10 @@ mergeInto(LibraryManager.library, {
     },
     // Decodes a file of the page's file system once; cb(buffer) when ready.
     withBuffer: function (path, name, cb) {
+      if (!MPAudio.ctx) {
+        MPAudio.later.push(function () { MPAudio.withBuffer(path, name, cb); });
+        return;
+      }
       if (MPAudio.buffers[name]) return cb(MPAudio.buffers[name]);
       if (MPAudio.broken[name]) return;
       if (MPAudio.waiting[name]) return MPAudio.waiting[name].push(cb);
@@ -114,7 +140,7 @@ mergeInto(LibraryManager.library, {
 
   mp_audio_play_music__deps: ['$MPAudio', 'mp_audio_stop_music'],
   mp_audio_play_music: function (pathPtr, namePtr, loop) {
-    if (!MPAudio.ctx) return;
+    if (!MPAudio.Ctx) return;
     var path = UTF8ToString(pathPtr), name = UTF8ToString(namePtr);
     _mp_audio_stop_music();
     var music = MPAudio.music = {name: name, source: null};
@@ -138,6 +164,7 @@ mergeInto(LibraryManager.library, {
 
   mp_audio_set_music_volume__deps: ['$MPAudio'],
   mp_audio_set_music_volume: function (v) {
+    MPAudio.musicVolume = v;
     if (MPAudio.musicGain) MPAudio.musicGain.gain.value = v;
   },
 
@@ -151,8 +178,9 @@ mergeInto(LibraryManager.library, {
   // hear (effects silenced by the sound switch or the background, or sound still locked).
   mp_audio_play_effect__deps: ['$MPAudio'],
   mp_audio_play_effect: function (id, pathPtr, namePtr, loop, pitch, pan, gain) {
-    if (!MPAudio.ctx) return 0;
-    if (!loop && (MPAudio.fxVolume < 1e-6 || (MPAudio.ctx.state !== 'running' && !MPAudio.unlocking))) return 0;
+    if (!MPAudio.Ctx) return 0;
+    var ctx = MPAudio.ctx;
+    if (!loop && (MPAudio.fxVolume < 1e-6 || !ctx || (ctx.state !== 'running' && !MPAudio.unlocking))) return 0;
     var path = UTF8ToString(pathPtr), name = UTF8ToString(namePtr);
     var fx = MPAudio.effects[id] = {source: null, stopped: false};
     MPAudio.withBuffer(path, name, function (buffer) {
@@ -199,7 +227,8 @@ mergeInto(LibraryManager.library, {
   mp_audio_effect_playing__deps: ['$MPAudio'],
   mp_audio_effect_playing: function (id) { return MPAudio.effects[id] ? 1 : 0; },
 
-  // The page hidden: the context stops too (the game has already silenced it).
+  // The page hidden: the context stops too (the game has already silenced it); one not made yet
+  // is made later.
   mp_audio_set_hidden__deps: ['$MPAudio'],
   mp_audio_set_hidden: function (hidden) {
     MPAudio.hidden = !!hidden;

@@ -1,7 +1,7 @@
 // The page's own script (index.html loads it before the game's loader; no inline script, so the
 // page runs under `script-src 'self' 'wasm-unsafe-eval'`): the test hooks, the toast that tells
-// a parent what the game cannot say, and the loader's set-up (the driver script and the
-// activity's addresses fetched into the page's file system before main runs; the writable
+// a parent what the game cannot say, and the loader's set-up (the first packs, the driver script
+// and the activity's addresses in the page's file system before main runs; the writable
 // directory comes back from IndexedDB through the engine's storage library).
 'use strict';
 (function () {
@@ -77,6 +77,7 @@
     printErr: (text) => (failurePrefix && text.startsWith(failurePrefix) ? console.error(text) : console.log(text)),
     notice: notice,
     preRun: [function () {
+      mandaporaLoader.holdMain();
       fetchInto('activity.cfg', '/activity.cfg', false);
       if (script) {
         const url = scriptAddress(script);
@@ -86,7 +87,10 @@
     }],
   };
 
+  // Once the engine runs: the worker's install fetches every file again, which would slow the
+  // first packs and the wasm.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.log('mandapora: no offline copy: ' + e.message));
+    mandaporaLoader.whenUp(() => navigator.serviceWorker.register('sw.js')
+      .catch((e) => console.log('mandapora: no offline copy: ' + e.message)));
   }
 })();

@@ -4,9 +4,8 @@
 // work (sound, full screen, a portrait lock), and a small toast telling the parent where a saved
 // picture went. External and without inline handlers, for a strict script-src.
 //
-// window.mandaporaPage.startTap() is the start tap's work: the loading screen's play button calls
-// it inside its own handler; until a page calls it, the first touch on the canvas does (its start
-// for the sound, its end, where browsers count the gesture, for full screen).
+// window.mandaporaPage.startTap() is the start tap's work: the loading screen's play button
+// (loader.js) calls it inside its own handler, where the browser counts the gesture.
 'use strict';
 (function () {
   const SVG = 'http://www.w3.org/2000/svg';
@@ -154,13 +153,6 @@
 
   window.mandaporaPage = {startTap: startTap, showToast: showToast, waiting: false};
 
-  if (canvas) {
-    // Until the page has its own start button, the first touch is the start tap, at its start.
-    const first = () => { if (!started) startTap(); };
-    for (const t of ['touchstart', 'pointerdown', 'touchend', 'pointerup']) {
-      canvas.addEventListener(t, first, {passive: true});
-    }
-  }
   window.addEventListener('resize', layout);
   if (window.visualViewport) visualViewport.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
