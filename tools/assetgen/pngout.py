@@ -97,12 +97,12 @@ def area_means(a):
     return _box(_box(a, r, 0), r, 1)
 
 
-def area_drift(means, b):
-    """The largest difference, in 8-bit steps of any channel, between a drawing's square means
-    (area_means) and those of picture b."""
-    if means.shape != b.shape:
+def area_drift(a, b):
+    """The largest difference, in 8-bit steps of any channel, between two pictures' square means."""
+    if a.shape != b.shape:
         return float("inf")
-    return float(np.abs(means - area_means(b)).max())
+    # the mean of the difference is the difference of the means: one pass
+    return float(np.abs(area_means(b - a)).max())
 
 
 def _quantise(src, dst, extra):
@@ -138,14 +138,13 @@ def write(surface, path, full_colour=False):
         drawn = pixels(surface)
         candidates = []
         # The shortest palette that passes; a short one must also keep its squares' means.
-        means = area_means(drawn)
         for colours in FEW_COLOURS:
             few = "%s.%d.png" % (path, colours)
             if not _quantise(full, few, ["--nofs", str(colours)]):
                 break
             q = read_pixels(few)
             whole, tile = closeness(drawn, q)
-            if whole < MIN_PSNR or tile < MIN_TILE_PSNR or area_drift(means, q) > MAX_AREA_DRIFT:
+            if whole < MIN_PSNR or tile < MIN_TILE_PSNR or area_drift(drawn, q) > MAX_AREA_DRIFT:
                 os.remove(few)
                 break
             if candidates:
