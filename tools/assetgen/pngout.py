@@ -82,8 +82,8 @@ def closeness(a, b):
     return whole, _psnr(worst)
 
 
-def _box(a, r, axis):
-    """Mean over 2r+1 pixels along one axis, edges clamped."""
+def box_mean(a, r, axis):
+    """Mean over 2r+1 pixels along one axis, edges clamped (a box blur)."""
     pad = [(0, 0)] * a.ndim
     pad[axis] = (r + 1, r)
     c = np.cumsum(np.pad(a, pad, mode="edge"), axis=axis)
@@ -94,7 +94,7 @@ def _box(a, r, axis):
 def area_means(a):
     """The mean of the AREA x AREA square round each pixel, per channel."""
     r = AREA // 2
-    return _box(_box(a, r, 0), r, 1)
+    return box_mean(box_mean(a, r, 0), r, 1)
 
 
 def area_drift(a, b):
