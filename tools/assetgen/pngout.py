@@ -11,14 +11,13 @@ the screen shows: colour under full transparency does not count.
 Fewer colours are tried first (FEW_COLOURS). A short palette fails on smooth shading by bands,
 contours an eye finds even where the PSNR is high, since each pixel is off by only a little; so
 such a palette must also keep the mean of every AREA x AREA square within MAX_AREA_DRIFT of the
-drawing's (one step of the 8-bit picture itself: a drift no display can show). Bands move
-their squares' means by several steps; the pixel noise of a good palette averages out.
+drawing's: one step of the 8-bit picture itself, the least the full-colour picture can differ by.
+Bands move their squares' means by several steps; a good palette's pixel noise averages out.
 
 Both tools are deterministic when libimagequant runs on one thread; parallelism comes from the
 generator's worker processes, one picture each. Build time decides the rest: zopflipng runs one
-iteration (more buys well under 1 %), and palettes are recompressed by advpng's libdeflate
-(4 to 5 % off pngquant's own zlib stream for a second of the whole run; zopflipng takes as much
-again for four times the generator's time).
+iteration (more buys well under 1 %), and palettes are recompressed by advpng's libdeflate:
+4.5 % off pngquant's own zlib stream, where zopflipng takes 5 % in three times as long.
 """
 import os
 import shutil
