@@ -41,10 +41,10 @@ def resample(x, rate, to):
     if rate == to:
         return x
     n = int(round(len(x) * to / float(rate)))
-    spec = np.fft.rfft(x, axis=0)
+    spectrum = np.fft.rfft(x, axis=0)
     out = np.zeros((n // 2 + 1, x.shape[1]), complex)
-    k = min(len(spec), len(out))
-    out[:k] = spec[:k]
+    k = min(len(spectrum), len(out))
+    out[:k] = spectrum[:k]
     return np.fft.irfft(out, n, axis=0) * (n / float(len(x)))
 
 
