@@ -16,6 +16,7 @@ import numpy as np
 
 import gfx
 from gfx import BACKDROP_H, BACKDROP_W, Pic
+from pngout import box_mean
 
 MARGIN_X, MARGIN_Y = 470, 256
 FADE = 120
@@ -25,20 +26,9 @@ BACKDROPS = ["MS_bg.png", "LS_bg.png", "BS_Bg.png", "HD_Bg.png", "GD_bg.png", "B
              "RD_Bg.png", "TJ_bg.png", "RC_Bg.png", "splash-screen.png"] + ["PV_bg_%d.png" % i for i in range(1, 6)]
 
 
-def _box(a, r, axis):
-    """Box blur of radius r along one axis, edges clamped."""
-    pad = [(0, 0)] * a.ndim
-    pad[axis] = (r + 1, r)
-    c = np.cumsum(np.pad(a, pad, mode="edge"), axis=axis)
-    n = a.shape[axis]
-    hi = np.take(c, np.arange(2 * r + 1, 2 * r + 1 + n), axis=axis)
-    lo = np.take(c, np.arange(0, n), axis=axis)
-    return (hi - lo) / (2 * r + 1)
-
-
 def _soft(a, r):
     for _ in range(3):
-        a = _box(_box(a, r, 0), r, 1)
+        a = box_mean(box_mean(a, r, 0), r, 1)
     return a
 
 

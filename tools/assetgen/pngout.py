@@ -8,10 +8,16 @@ MIN_TILE_PSNR, so a small damaged spot cannot hide in a large clean picture. Oth
 full-colour drawing is kept, losslessly recompressed by zopflipng. Premultiplied values are what
 the screen shows: colour under full transparency does not count.
 
+Fewer colours are tried first (FEW_COLOURS). A short palette fails on smooth shading by bands,
+contours an eye finds even where the PSNR is high, since each pixel is off by only a little; so
+such a palette must also keep the mean of every AREA x AREA square within MAX_AREA_DRIFT of the
+drawing's: one step of the 8-bit picture itself, the least the full-colour picture can differ by.
+Bands move their squares' means by several steps; a good palette's pixel noise averages out.
+
 Both tools are deterministic when libimagequant runs on one thread; parallelism comes from the
 generator's worker processes, one picture each. Build time decides the rest: zopflipng runs one
-iteration (more buys well under 1 %), and palettes keep pngquant's own compression (zopflipng
-would take 5 % more off them for four times the generator's time).
+iteration (more buys well under 1 %), and palettes are recompressed by advpng's libdeflate:
+4.5 % off pngquant's own zlib stream, where zopflipng takes 5 % in three times as long.
 """
 import os
 import shutil
@@ -23,6 +29,9 @@ import numpy as np
 MIN_PSNR = 42.0
 MIN_TILE_PSNR = 33.0
 TILE = 32
+FEW_COLOURS = (128, 64)
+AREA = 9
+MAX_AREA_DRIFT = 1.0
 # A picture this small (file and area) is also tried lossless: a palette's overhead can outweigh
 # its gain there.
 SMALL = 16 * 1024
@@ -72,6 +81,41 @@ def closeness(a, b):
     return whole, _psnr(worst)
 
 
+def box_mean(a, r, axis):
+    """Mean over 2r+1 pixels along one axis, edges clamped (a box blur)."""
+    pad = [(0, 0)] * a.ndim
+    pad[axis] = (r + 1, r)
+    c = np.cumsum(np.pad(a, pad, mode="edge"), axis=axis)
+    n = a.shape[axis]
+    return (np.take(c, np.arange(2 * r + 1, 2 * r + 1 + n), axis=axis) - np.take(c, np.arange(n), axis=axis)) / (2 * r + 1)
+
+
+def area_means(a):
+    """The mean of the AREA x AREA square round each pixel, per channel."""
+    r = AREA // 2
+    return box_mean(box_mean(a, r, 0), r, 1)
+
+
+def area_drift(a, b):
+    """The largest difference, in 8-bit steps of any channel, between two pictures' square means."""
+    if a.shape != b.shape:
+        return float("inf")
+    # the mean of the difference is the difference of the means: one pass
+    return float(np.abs(area_means(b - a)).max())
+
+
+def _quantise(src, dst, extra):
+    r = subprocess.run(["pngquant", "--speed", "3", "--quality", "0-100", "--strip", "--force"] + extra +
+                       ["--output", dst, src], env=_ENV, stderr=subprocess.PIPE)
+    return r.returncode == 0
+
+
+def _deflate(path):
+    """Recompresses a PNG's image data in place (advpng keeps it only if smaller)."""
+    _need("advpng", "advancecomp")
+    subprocess.run(["advpng", "-z", "-2", "-q", path], check=True, stdout=subprocess.DEVNULL)
+
+
 def _zopfli(src, dst, filters):
     _need("zopflipng", "zopfli")
     subprocess.run(["zopflipng", "-y", "--iterations=1", "--filters=" + filters, src, dst],
@@ -92,16 +136,29 @@ def write(surface, path, full_colour=False):
         surface.write_to_png(full)
         drawn = pixels(surface)
         candidates = []
+        # The shortest palette that passes; a short one must also keep its squares' means.
+        for colours in FEW_COLOURS:
+            few = "%s.%d.png" % (path, colours)
+            if not _quantise(full, few, ["--nofs", str(colours)]):
+                break
+            q = read_pixels(few)
+            whole, tile = closeness(drawn, q)
+            if whole < MIN_PSNR or tile < MIN_TILE_PSNR or area_drift(drawn, q) > MAX_AREA_DRIFT:
+                os.remove(few)
+                break
+            if candidates:
+                os.remove(candidates[-1][3])
+            candidates = [("palette", whole, tile, few)]
         # Flat art quantises best undithered (smaller and closer); soft shading may need dithering.
-        for dither in (["--nofs"], []):
-            r = subprocess.run(["pngquant", "--speed", "3", "--quality", "0-100", "--strip", "--force"] + dither +
-                               ["--output", quant, full], env=_ENV, stderr=subprocess.PIPE)
-            if r.returncode != 0:
+        for dither in ([] if candidates else (["--nofs"], [])):
+            if not _quantise(full, quant, dither):
                 continue
             whole, tile = closeness(drawn, read_pixels(quant))
             if whole >= MIN_PSNR and tile >= MIN_TILE_PSNR:
                 candidates.append(("palette", whole, tile, quant))
                 break
+        if candidates:
+            _deflate(candidates[0][3])
         small = os.path.getsize(full) < SMALL and surface.get_width() * surface.get_height() <= SMALL_AREA
         if not candidates or small:
             lossless = path + ".lossless.png"
@@ -112,6 +169,6 @@ def write(surface, path, full_colour=False):
         os.replace(best, path)
         return form, whole, tile, os.path.getsize(path)
     finally:
-        for p in (full, quant, path + ".lossless.png"):
+        for p in [full, quant, path + ".lossless.png"] + ["%s.%d.png" % (path, c) for c in FEW_COLOURS]:
             if os.path.exists(p):
                 os.remove(p)

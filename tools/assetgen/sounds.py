@@ -351,15 +351,19 @@ def read_wav(path):
     return ch, sr, data
 
 
-def music(out):
+# 128 kbps joint stereo: no smaller lame form measured as close to the source (mp3_closeness.py)
+MUSIC_LAME = ["-b", "128"]
+
+
+def music_wav(fp):
+    """Renders the looping tune into the WAV file fp, as it goes to lame."""
     need("fluidsynth")
-    need("lame")
     sf = next((p for p in SOUNDFONT_CANDIDATES if os.path.exists(p)), None)
     if sf is None:
         raise RuntimeError("no General MIDI soundfont; run tools/assetgen/install-deps.sh")
     mid, length = music_midi()
     with tempfile.TemporaryDirectory() as d:
-        mp, wp, fp = os.path.join(d, "m.mid"), os.path.join(d, "m.wav"), os.path.join(d, "f.wav")
+        mp, wp = os.path.join(d, "m.mid"), os.path.join(d, "m.wav")
         with open(mp, "wb") as f:
             f.write(mid)
         subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.55", "-r", str(SR), "-T", "wav", "-O", "s16",
@@ -390,7 +394,14 @@ def music(out):
             w.setsampwidth(2)
             w.setframerate(sr)
             w.writeframes(data.tobytes())
-        subprocess.run(LAME + ["-b", "128", fp, out], check=True)
+
+
+def music(out):
+    need("lame")
+    with tempfile.TemporaryDirectory() as d:
+        fp = os.path.join(d, "f.wav")
+        music_wav(fp)
+        subprocess.run(LAME + MUSIC_LAME + [fp, out], check=True)
 
 
 def voice(out):
