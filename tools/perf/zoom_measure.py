@@ -3,7 +3,7 @@
 (SwiftShader) with the CPU throttled as a low-end phone's (DevTools Emulation.setCPUThrottlingRate):
 the worst interval between animation frames while a finger drags the zoom wheel up and down.
 
-  page   index.html?script=perf/zoom_camera.txt brings the camera scene up as a player does; the
+  page   index.html?script=scripts/perf/zoom_camera.txt brings the camera scene up as a player does; the
          script ends and the page plays live; DevTools touches then drag the wheel.
   floor  tools/perf/zoom_floor.html: two full-window layers drawn every frame, the same touches.
 
@@ -38,15 +38,17 @@ GAPS = """window.mpGaps = []; window.mpDrag = false; (function tick(last) { requ
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
-    """The page's folder, with tools/perf/ under /perf/."""
+    """The page's folder, with tools/perf/ under /perf/ and under /scripts/perf/ (script mode runs
+    only what lies under the page's scripts/)."""
 
     def __init__(self, *args, page=None, **kwargs):
         self.page = page
         super().__init__(*args, directory=page, **kwargs)
 
     def translate_path(self, path):
-        if path.startswith('/perf/'):
-            return os.path.join(HERE, path[len('/perf/'):].split('?')[0])
+        for prefix in ('/perf/', '/scripts/perf/'):
+            if path.startswith(prefix):
+                return os.path.join(HERE, path[len(prefix):].split('?')[0])
         return super().translate_path(path)
 
     def log_message(self, *args):
@@ -81,7 +83,7 @@ def one_run(base, floor, args):
             # About where the game's wheel is in a 768 x 1024 window.
             x, y0, per_point = 464, 838, 1.0
         else:
-            b.call('Page.navigate', {'url': base + 'index.html?script=perf/zoom_camera.txt&seed=1'})
+            b.call('Page.navigate', {'url': base + 'index.html?script=scripts/perf/zoom_camera.txt&seed=1'})
             status = b.wait("window.mandaporaTest && mandaporaTest.status.startsWith('script') && mandaporaTest.status",
                             600)
             if status != 'script passed':
