@@ -107,7 +107,7 @@ bool Photoshoot::setUpScene() {
     made(backButton, "backButton", "setting_Back.png", {w - 55, h - 55 + topShift}, kToolbarZ, kGateOpen);
     backButton->setFlipX(true);
     displayMask_ = eng::Sprite::create("PSV_whiteMaskPart.png");
-    displayMask_->setBlendFunc(eng::BlendFunc::opaque());
+    displayMask_->setBlendFunc(eng::BlendFunc::erase());
     scheduleUpdate();
 
     opencameraView();
@@ -164,12 +164,21 @@ void Photoshoot::takeCameraViewPart() {
 void Photoshoot::drawPreview() {
     previewStale_ = false;
     ++previewDraws_;
-    // A: the backdrop and the couple at the current zoom, without the camera view itself.
-    const eng::Size win = eng::Stage::shared().winSize();
-    if (!viewCanvas_ || viewCanvas_->contentSize() != win) {
-        viewCanvas_ = photo::designCanvas();
-        viewInMask_ = eng::Sprite::createWithTexture(viewCanvas_->texture());
-        viewInMask_->setBlendFunc(eng::BlendFunc::maskByDestination());
+    const eng::Size maskSize = displayMask_->contentSize();
+    const eng::Size previewSize{float(int(maskSize.width)), float(int(maskSize.height))};
+    if (!previewCanvas_ || previewCanvas_->contentSize() != previewSize) {
+        previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
+        // The display's shape inside out, made once: erasing with it keeps the miniature only
+        // where the display shows, by as much as the shape's alpha.
+        outsideDisplay_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
+        outsideDisplay_->clear({1, 1, 1, 1});
+        displayMask_->setPosition(maskSize.width / 2, maskSize.height / 2);
+        outsideDisplay_->drawNode(displayMask_.get());
+        outsideDisplay_->setPosition(maskSize.width / 2, maskSize.height / 2);
+        outsideDisplay_->setBlendFunc(eng::BlendFunc::erase());
+        // A display showing the old canvas shows the new one.
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(childByTag(kPreviewTag)))
+            sprite->setTexture(previewCanvas_->texture());
     }
     const std::initializer_list<eng::Sprite*> hidden = {homeButton.get(),      backButton.get(),   focusMark.get(),
                                                         blackPartSprite.get(), cameraStand.get(), shutterButton.get(),
@@ -179,31 +188,22 @@ void Photoshoot::drawPreview() {
     eng::Node* shown = childByTag(kPreviewTag);
     const bool shownVisible = shown && shown->isVisible();
     if (shown) shown->setVisible(false);
-    viewCanvas_->clear({0, 0, 0, 0});
+    // The backdrop and the couple at the current zoom, drawn once, straight at the display's size:
+    // the design area scaled to the display's width, its centre 30 points above the display's.
+    const eng::Size design = eng::Stage::shared().winSize();
+    const float k = maskSize.width / designWidth();
+    const eng::Affine miniature = eng::Affine::translation(maskSize.width / 2, maskSize.height / 2 + 30) *
+                                  eng::Affine::scaling(k, k) *
+                                  eng::Affine::translation(-design.width / 2, -design.height / 2);
+    previewCanvas_->clear({0, 0, 0, 0});
+    previewCanvas_->begin();
     {
         photo::UnitScale unsqueezed(this);
-        viewCanvas_->drawNode(this);
+        previewCanvas_->visitNode(this, miniature);
     }
     if (shown) shown->setVisible(shownVisible);
     for (eng::Sprite* s : hidden) s->setVisible(true);
-
-    // B: the miniature, only where the display's mask is opaque.
-    eng::Sprite* mask = displayMask_.get();
-    const eng::Size maskSize = mask->contentSize();
-    mask->setPosition(maskSize.width / 2, maskSize.height / 2);
-    const eng::Size previewSize{float(int(maskSize.width)), float(int(maskSize.height))};
-    if (!previewCanvas_ || previewCanvas_->contentSize() != previewSize) {
-        previewCanvas_ = eng::Canvas::create(int(maskSize.width), int(maskSize.height));
-        // A display showing the old canvas shows the new one.
-        if (auto* sprite = dynamic_cast<eng::Sprite*>(childByTag(kPreviewTag)))
-            sprite->setTexture(previewCanvas_->texture());
-    }
-    viewInMask_->setScale(maskSize.width / designWidth());
-    viewInMask_->setPosition(mask->position() + eng::Vec2{0, 30});
-    previewCanvas_->clear({0, 0, 0, 0});
-    previewCanvas_->begin();
-    previewCanvas_->visitNode(mask);
-    previewCanvas_->visitNode(viewInMask_.get());
+    previewCanvas_->visitNode(outsideDisplay_.get());
     previewCanvas_->end();
 }
 

@@ -3,7 +3,8 @@
 // display shows a miniature of the view, a wandering focus mark and a zoom wheel. The shutter
 // shows the photo in a spinning frame, from which it can be shared, saved or closed. A zoom step
 // only marks the miniature out of date; it is drawn again once a frame at most, before the frame
-// is drawn, into the same two canvases each time.
+// is drawn, into the same canvas each time: the scene straight at the display's size, then cut to
+// the display's shape.
 #include <initializer_list>
 
 #include "activities/frame/activity_frame.h"
@@ -60,16 +61,16 @@ private:
     // The scene layer unsqueezed, drawn into a design-size canvas, without the given buttons.
     eng::Ref<eng::Canvas> captureView(std::initializer_list<eng::Sprite*> hidden);
     eng::Sprite* cameraView(int i) const;
-    // Draws the miniature into the kept canvases, made again only when a size differs.
+    // Draws the miniature into the kept canvas, made again only when its size differs.
     void drawPreview();
 
     // Kept so the preview and the photo can be rebuilt after a lost GL context, and so a zoom
-    // step draws into canvases that already exist.
-    eng::Ref<eng::Canvas> viewCanvas_, previewCanvas_, photoCanvas_;
+    // step draws into a canvas that already exists.
+    eng::Ref<eng::Canvas> previewCanvas_, photoCanvas_;
     // The display's shape, made before the cache is emptied so no preview has to read it again.
     eng::Ref<eng::Sprite> displayMask_;
-    // The view cut to the mask: shows viewCanvas_.
-    eng::Ref<eng::Sprite> viewInMask_;
+    // Clear where the display shows, opaque round it: erases what falls outside the display.
+    eng::Ref<eng::Canvas> outsideDisplay_;
     bool previewStale_ = false;
     int previewDraws_ = 0;
 };

@@ -175,13 +175,13 @@ void Canvas::begin() {
     if (depth_++ == 0) activeRenderer().beginTarget(*texture_);
 }
 
-void Canvas::visitNode(Node* node) {
+void Canvas::visitNode(Node* node, const Affine& parent) {
     if (!node) return;
     const bool own = depth_ == 0;
     if (own) begin();
     Recorder rec(activeRenderer(), records_, recordBytes_, drawn_);
-    // Its own transform only: the canvas's lower-left corner stands in for the parent.
-    node->visit(rec, Affine::identity());
+    // Its own transform only, under the given parent's: its ancestors' do not apply.
+    node->visit(rec, parent);
     if (own) end();
 }
 

@@ -27,7 +27,9 @@ public:
     // Draw a node (and its subtree) now.
     void drawNode(Node* node);
     void begin();
-    void visitNode(Node* node);
+    // parent: where the node's parent lies in the canvas (by default its lower-left corner), so a
+    // node can be drawn straight at another size instead of through a canvas of its own.
+    void visitNode(Node* node, const Affine& parent = Affine::identity());
     void end();
 
     // Premultiplied pixels, top row first; empty (0 x 0) when none can be read (the null

@@ -1,7 +1,12 @@
 // The camera scene on the GL renderer: the display's miniature, drawn again and again into the
-// same canvases as the wheel turns (and after a lost context), holds what a miniature made from
-// new canvases holds; the saved photo is the frame drawn into a new canvas, pixel for pixel.
+// same canvas as the wheel turns (and after a lost context), holds what a miniature made in new
+// canvases holds, and shows the view as a design-size picture of it would; the saved photo is the
+// frame drawn into a new canvas, pixel for pixel.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 #include "activities/photo/Photoshoot.h"
 #include "activities/photo/photo_common.h"
@@ -48,22 +53,57 @@ protected:
         touchUp(start + Vec2{0, dy});
     }
 
-    // The miniature as the camera makes it, from canvases made for it now.
-    eng::Image freshMiniature() {
-        auto view = photo::designCanvas();
+    // Hides what the camera's display leaves out of its picture while draw() runs.
+    void withoutCameraView(const std::function<void()>& draw) {
         std::vector<eng::Node*> hidden = {cam->homeButton.get(),      cam->backButton.get(),  cam->focusMark.get(),
                                           cam->blackPartSprite.get(), cam->cameraStand.get(), cam->shutterButton.get(),
                                           cam->zoomWheel.get(),       cam->childByTag(Photoshoot::kPreviewTag)};
         for (eng::Node* n : hidden) n->setVisible(false);
         {
             photo::UnitScale unsqueezed(cam);
-            view->drawNode(cam);
+            draw();
         }
         for (eng::Node* n : hidden) n->setVisible(true);
+    }
+
+    eng::Ref<eng::Sprite> displayShape(eng::BlendFunc blend) {
         auto mask = eng::Sprite::create("PSV_whiteMaskPart.png");
-        mask->setBlendFunc(eng::BlendFunc::opaque());
+        mask->setBlendFunc(blend);
         const eng::Size size = mask->contentSize();
         mask->setPosition(size.width / 2, size.height / 2);
+        return mask;
+    }
+
+    // The miniature as the camera makes it, in canvases made for it now: the scene straight at the
+    // display's size, then what lies outside the display's shape erased.
+    eng::Image freshMiniature() {
+        auto mask = displayShape(eng::BlendFunc::erase());
+        const eng::Size size = mask->contentSize();
+        auto outside = eng::Canvas::create(int(size.width), int(size.height));
+        outside->clear({1, 1, 1, 1});
+        outside->drawNode(mask.get());
+        auto miniature = eng::Canvas::create(int(size.width), int(size.height));
+        const float k = size.width / 768.0f;
+        const eng::Affine at = eng::Affine::translation(size.width / 2, size.height / 2 + 30) *
+                               eng::Affine::scaling(k, k) * eng::Affine::translation(-384, -512);
+        miniature->begin();
+        withoutCameraView([&] { miniature->visitNode(cam, at); });
+        auto cut = eng::Sprite::createWithTexture(outside->texture());
+        cut->setBlendFunc(eng::BlendFunc::erase());
+        cut->setPosition(size.width / 2, size.height / 2);
+        miniature->visitNode(cut.get());
+        miniature->end();
+        return miniature->readBack();
+    }
+
+    // The miniature the long way: the view in a design-size canvas, that canvas drawn at the
+    // display's size over the display's shape, masked by it. It differs only in how the pictures
+    // are sampled.
+    eng::Image miniatureThroughTheView() {
+        auto view = photo::designCanvas();
+        withoutCameraView([&] { view->drawNode(cam); });
+        auto mask = displayShape(eng::BlendFunc::opaque());
+        const eng::Size size = mask->contentSize();
         auto shown = eng::Sprite::createWithTexture(view->texture());
         shown->setBlendFunc(eng::BlendFunc::maskByDestination());
         shown->setScale(size.width / 768.0f);
@@ -101,6 +141,21 @@ TEST_F(CameraPixels, TheDisplayDrawnIntoItsKeptCanvasesShowsWhatNewCanvasesWould
     expectDisplayAsFresh("after a lost context");
     turnWheel(8, 16, 5);
     expectDisplayAsFresh("zoomed after a lost context");
+}
+
+// The display drawn straight at its size shows what a design-size picture of the view shrunk to it
+// would. Pictures sampled at a fraction of their size differ by up to about 35 levels at edges;
+// half a pixel out of place puts about a thousand pixels beyond 40.
+TEST_F(CameraPixels, TheDisplayShowsTheViewAsADesignSizePictureOfItWould) {
+    const float turns[] = {0, 20, 24, 60, -30, -80};
+    float zoom = 0;
+    for (float dy : turns) {
+        if (dy != 0) turnWheel(dy, int(std::abs(dy)) * 2, 4);
+        zoom += dy;
+        const pixels::Difference d = pixels::compare(cam->previewCanvas()->readBack(), miniatureThroughTheView(), 40);
+        ASSERT_GE(d.pixels, 0) << "the miniatures differ in size";
+        EXPECT_EQ(d.pixels, 0) << "wheel turned by " << zoom << ": largest difference " << d.largest;
+    }
 }
 
 TEST_F(CameraPixels, TheSavedPhotoIsTheFrameDrawnIntoANewCanvas) {
