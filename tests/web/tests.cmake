@@ -34,7 +34,7 @@ foreach(script ${_web_scripts})
     set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
 endforeach()
 # The whole playthrough so too on a first visit over slow 4G (200,000 B/s shared, 150 ms a
-# request): there the scene changes wait for their packs; every pack must come once.
+# request, about 45 s): it runs to its end and every pack comes once.
 add_test(NAME web_script_slow4g COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --timeout 900 slow4g)
 set_tests_properties(web_script_slow4g PROPERTIES ${_web_props} TIMEOUT 1000)
 
