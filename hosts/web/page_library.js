@@ -85,6 +85,10 @@ mergeInto(LibraryManager.library, {
       return isNaN(px) ? null : {x: px, y: at(1)};
     };
     t.packsMissing = function () { return Module.ccall('mp_web_packs_missing', 'number'); };
+    t.scriptCommands = function () {
+      var count = function (which) { return Module.ccall('mp_web_script_commands', 'number', ['number'], [which]); };
+      return {run: count(1), of: count(0)};
+    };
   },
   // A scene change asked for (what: 0 opens at once, 1 waits for its packs) or, after a wait,
   // opening (2): each change one entry, its wait in milliseconds of the page's clock.

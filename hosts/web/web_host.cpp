@@ -476,6 +476,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mp_web_packs_missing() {
     return missing;
 }
 
+// Script mode: the commands run to their end (which 1) or the script's count (which 0); 0 without
+// a script. A script that stopped early (the game ended itself, a failure) has run fewer.
+extern "C" EMSCRIPTEN_KEEPALIVE int mp_web_script_commands(int which) {
+    if (!page.driver) return 0;
+    return int(which == 1 ? page.nextCommand : page.driver->commandCount());
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int mp_web_paused() { return Stage::shared().isPaused() ? 1 : 0; }
 
 // Seconds of game time stepped so far: what the scenes' delays count in.

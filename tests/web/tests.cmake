@@ -33,6 +33,10 @@ foreach(script ${_web_scripts})
                 --rate ${_web_script_rate} --rtt ${_web_script_rtt} script scripts/${stem}.txt)
     set_tests_properties(web_script_${stem} PROPERTIES ${_web_props} TIMEOUT 1000)
 endforeach()
+# The whole playthrough so too on a first visit over slow 4G (200,000 B/s shared, 150 ms a
+# request, about 45 s): it runs to its end and every pack comes once.
+add_test(NAME web_script_slow4g COMMAND ${MP_WEB_PYTHON} ${_web_runner} --root ${MP_WEB_ROOT} --timeout 900 slow4g)
+set_tests_properties(web_script_slow4g PROPERTIES ${_web_props} TIMEOUT 1000)
 
 foreach(name repeat touch round fingers exit gate reload context-loss photo-context-loss context-storm bands
              band-touch audio live-save storage-full two-tabs no-store damaged-store crafted-links csp

@@ -13,7 +13,7 @@ that did not.
     web_tests.py --root build/web repeat|round|fingers|exit|gate
     web_tests.py --root build/web photo-context-loss|context-storm
     web_tests.py --root build/web turn-phone|first-tap|saved-sign
-    web_tests.py --root build/web pack-wait|pack-drop|child-pace
+    web_tests.py --root build/web pack-wait|pack-drop|child-pace|slow4g
 
 Nothing waits a fixed time against the game: a test waits on the page's own state (the driver's
 expectations through `mandaporaTest.check`, its game clock, its frames), each wait bounded.
@@ -137,20 +137,23 @@ def wait_started(b, timeout=60, tap=True):
 
 
 def wait_script_end(b, timeout, stall=30):
-    """The script's end status; fails on a page whose frames stop for `stall` s, or on timeout."""
+    """The script's end status; fails on a page that for `stall` s neither steps a frame nor takes
+    in a pack (a script's frames wait while one is on its way), or on timeout."""
     wait_started(b)
     deadline = time.monotonic() + timeout
-    last_frames, last_change = -1, time.monotonic()
+    last, last_change = None, time.monotonic()
     while True:
-        state = b.evaluate("({status: mandaporaTest.status, frames: mandaporaTest.frames})")
+        state = b.evaluate("({status: mandaporaTest.status, frames: mandaporaTest.frames, missing:"
+                           " mandaporaTest.packsMissing ? mandaporaTest.packsMissing() : -1})")
+        last_frames = state["frames"]
         if state["status"] in ("script passed", "script failed"):
             return state["status"], state["frames"]
         now = time.monotonic()
-        if state["frames"] != last_frames:
-            last_frames, last_change = state["frames"], now
+        if (state["frames"], state["missing"]) != last:
+            last, last_change = (state["frames"], state["missing"]), now
         elif now - last_change > stall:
-            raise WebTestError("the page stopped at frame %s for %d s (status '%s')"
-                               % (last_frames, stall, state["status"]))
+            raise WebTestError("the page stopped at frame %s, %s packs missing, for %d s (status '%s')"
+                               % (last_frames, state["missing"], stall, state["status"]))
         if now > deadline:
             raise WebTestError("the script had not ended after %d s (frame %s)" % (timeout, last_frames))
         time.sleep(0.2)
@@ -687,6 +690,35 @@ def test_child_pace(args):
         require(not late, "after the title, at a gesture every %.1f s over %d B/s and %d ms: %s" % (
             CHILD_PACE, rate, rtt, "; ".join("%s waited %.2f s for its pack" % (c["scene"], (c["waitedMs"] or 0) / 1000)
                                              for c in late)))
+
+
+def test_slow4g(args):
+    """A first visit over slow 4G (200,000 B/s shared by every connection, 150 ms a request; or
+    --rate/--rtt), a fresh profile and ordinary caching: the whole playthrough in script mode, its
+    packs fetched as it goes, passes as natively, runs to its last command and fetches every pack
+    once."""
+    rate, rtt = args.rate or 200_000, args.rtt or 150
+    with Session(args.root, headers={}, rate=rate, rtt_ms=rtt) as s:
+        b = s.browser
+        run_script(b, s.url(script="scripts/chain_full_playthrough.txt"), args.timeout)
+        commands = b.evaluate("mandaporaTest.scriptCommands()")
+        require(commands["of"] > 0 and commands["run"] == commands["of"],
+                "the script stopped after %(run)d of its %(of)d commands" % commands)
+        waited = [c for c in scene_changes(b) if c["waited"]]
+        for c in waited:
+            log("%-16s waited %.2f s for its pack" % (c["scene"], (c["waitedMs"] or 0) / 1000))
+        if not waited:
+            log("no scene change waited for its pack (the script's frames wait while one is on its way)")
+        with open(os.path.join(args.root, "packs.txt")) as f:
+            packs = ["/" + parts[2] for parts in (line.split() for line in f) if parts[:1] == ["pack"]]
+        # Each answer's status and bytes sent (a precompressed copy's, -1 when cut).
+        asked = {}
+        for path, sent, _start, _end, status in s.server.link.log:
+            asked.setdefault(path.split("?", 1)[0], []).append((status, sent))
+        wrong = ["%s %s" % (p, asked.get(p, "never")) for p in sorted(packs)
+                 if len(asked.get(p, [])) != 1 or asked[p][0][0] != 200 or asked[p][0][1] <= 0]
+        require(not wrong, "not every pack came once and whole (status, bytes of each answer): %s" % "; ".join(wrong))
+        require(b.evaluate("mandaporaTest.packsMissing()") == 0, "the page misses a pack it was sent")
 
 
 def page_box(b, top_left, bottom_right):
@@ -2135,6 +2167,7 @@ TESTS = {
     "pack-wait": test_pack_wait,
     "pack-drop": test_pack_drop,
     "child-pace": test_child_pace,
+    "slow4g": test_slow4g,
 }
 
 
