@@ -13,5 +13,7 @@ std::vector<std::string> scenePictures(const std::string& sceneClass);
 // goes.
 std::vector<std::string> scenesAfter(const std::string& sceneClass);
 // Installs the stage hook: as each scene enters, its own pictures and those of the scenes after
-// it are wanted. Also packs pictures always shown together into shared pages.
+// it are wanted, with the band strips beside them where the window has bands; a pack landing
+// later adds those of the scenes after it that it made ready. Also packs pictures always shown
+// together into shared pages.
 void installPicturePrefetch();

@@ -254,6 +254,16 @@ std::string Files::writeFileAsNew(const std::string& dir, const std::function<st
     return placedAt;
 }
 
+std::vector<std::string> Files::list(const std::string& dir) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return out;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.emplace_back(e->d_name);
+    ::closedir(d);
+    return out;
+}
+
 int Files::clearLeftovers(const std::string& dir, const std::string& oldPrefix) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;

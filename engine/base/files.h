@@ -50,6 +50,8 @@ public:
     // never touched. The number removed.
     static int clearLeftovers(const std::string& dir, const std::string& oldPrefix);
     static bool remove(const std::string& path);
+    // The names in a directory, in no order ("." and ".." left out); none when it cannot be read.
+    static std::vector<std::string> list(const std::string& dir);
     // Runs after every file written or removed, with its path (the web page then writes that one
     // file to the browser's storage, or removes it there).
     static void setChangeHook(std::function<void(const std::string& path)> hook);

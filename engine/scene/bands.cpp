@@ -32,6 +32,14 @@ std::string BandPictures::bandName(const std::string& backdrop, Side side) {
     return stem + kSide[side] + ext;
 }
 
+bool BandPictures::sidesFor(const Rect& frame, Size window, Side out[2]) {
+    const bool wide = window.width - frame.size.width >= window.height - frame.size.height;
+    if ((wide ? window.width - frame.size.width : window.height - frame.size.height) < 1) return false;
+    out[0] = wide ? Left : Bottom;
+    out[1] = wide ? Right : Top;
+    return true;
+}
+
 const Texture* BandPictures::strip(const std::string& backdrop, Side side) {
     Strip& s = strips_[side];
     const std::string name = backdrop.empty() ? std::string() : bandName(backdrop, side);
@@ -97,8 +105,9 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
     std::vector<BandPicture> out;
     const Sprite* back = backdropOf(scene);
     if (!back || frame.empty() || design.width <= 0 || design.height <= 0) return out;
-    const bool wide = window.width - frame.size.width >= window.height - frame.size.height;
-    if ((wide ? window.width - frame.size.width : window.height - frame.size.height) < 1) return out;
+    Side sides[2];
+    if (!sidesFor(frame, window, sides)) return out;
+    const bool wide = sides[0] == Left;
     const auto& tex = back->texture();
     const Affine t = back->nodeToWorld();
     const Size size = back->contentSize();
@@ -106,7 +115,6 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
 
     // The strips drawn for this shape: left and right, or bottom and top.
     const std::string& picture = back->picture().empty() ? tex->name() : back->picture();
-    const Side sides[2] = {wide ? Left : Bottom, wide ? Right : Top};
     const Texture* strips[4] = {};
     for (Side side : sides) strips[side] = strip(picture, side);
     // A page member's corner of its page is not worth mirroring: only its strips then.

@@ -26,6 +26,9 @@ public:
     enum Side { Left, Right, Bottom, Top };
     // The band strip's name for a backdrop's side ("MS_bg.png", Left: "MS_bg_left.png").
     static std::string bandName(const std::string& backdrop, Side side);
+    // The two sides a window of this shape shows bands on (left and right, or bottom and top);
+    // false when the frame fills it.
+    static bool sidesFor(const Rect& frame, Size window, Side out[2]);
     // Blur passes of the fallback, and how much of the backdrop its mirrored strip takes.
     static constexpr int kBlurPasses = 6;
     static constexpr float kStripShare = 0.06f, kBlurSpread = 0.05f;

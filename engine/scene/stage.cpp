@@ -268,6 +268,13 @@ void Stage::untrack(Node* node) {
     in.slot = -1;
 }
 
+std::vector<std::string> Stage::bandStrips(const std::string& backdrop) const {
+    BandPictures::Side sides[2];
+    if (!view_ || view_->fillsWindow() || !BandPictures::sidesFor(view_->frameRect(), view_->windowSize(), sides))
+        return {};
+    return {BandPictures::bandName(backdrop, sides[0]), BandPictures::bandName(backdrop, sides[1])};
+}
+
 void Stage::draw() {
     auto& im = *impl_;
     if (paused_ || !renderer_) return;

@@ -42,6 +42,9 @@ public:
     // backdrop (what it draws first), dimmed, and darkened with the fade's cover.
     Color3B bandColour() const;
     static constexpr float kBandBrightness = 0.55f;
+    // The names of the band strips the window as it is now would show beside this backdrop, where
+    // the asset generator drew them (bands.h); none when the frame fills the window.
+    std::vector<std::string> bandStrips(const std::string& backdrop) const;
     void setDisplayStats(bool on) { displayStats_ = on; }
     void setProjection2D() { projection2D_ = true; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
