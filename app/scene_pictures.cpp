@@ -16,6 +16,9 @@ using Names = std::vector<std::string>;
 
 void add(Names& out, const Names& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+// The scene that entered last: a pack landing later may make the scenes after it ready.
+std::string entered;
+
 }  // namespace
 
 std::vector<std::string> scenePictures(const std::string& c) {
@@ -48,6 +51,18 @@ std::vector<std::string> scenesAfter(const std::string& c) {
     return out;
 }
 
+namespace {
+
+// What the scenes after this one whose packs are in need ahead.
+Names followingAhead(const std::string& cls) {
+    Names out;
+    for (const auto& next : scenesAfter(cls))
+        if (eng::Packs::shared().sceneReady(next)) add(out, picturesAhead(next));
+    return out;
+}
+
+}  // namespace
+
 void installPicturePrefetch() {
     // The groom's face, eyes and beards share a page: the beard popup's ten small faces and every
     // full-size groom then draw their parts in one call instead of four each.
@@ -57,11 +72,16 @@ void installPicturePrefetch() {
     eng::Stage::shared().setSceneEnterHook([](eng::Scene& scene) {
         if (scene.children().empty()) return;
         // Its own pictures stay wanted too: popups and animations show some of them later.
-        const std::string cls = scene.children().front()->className();
-        Names wanted = picturesAhead(cls);
-        // A scene whose pack is still coming has none of its files to decode yet.
-        for (const auto& next : scenesAfter(cls))
-            if (eng::Packs::shared().sceneReady(next)) add(wanted, picturesAhead(next));
+        entered = scene.children().front()->className();
+        Names wanted = picturesAhead(entered);
+        // A scene whose pack is still coming has none of its files to decode yet (see below).
+        add(wanted, followingAhead(entered));
         eng::TextureCache::shared().prefetch(wanted);
+    });
+    // The title's pack lands while the splash shows, and each level's while earlier ones are
+    // played: what it brings for the scenes after this one is wanted then, added to what this
+    // scene asked for itself.
+    eng::Packs::shared().setArrivalHook([] {
+        if (!entered.empty()) eng::TextureCache::shared().want(followingAhead(entered));
     });
 }

@@ -19,5 +19,6 @@ std::vector<std::string> picturesAhead(const std::string& sceneClass);
 // goes.
 std::vector<std::string> scenesAfter(const std::string& sceneClass);
 // Installs the stage hook: as each scene enters, what it and the scenes after it need ahead
-// (picturesAhead) is wanted. Also packs pictures always shown together into shared pages.
+// (picturesAhead) is wanted; a pack landing later adds what the scenes after it that it made
+// ready need. Also packs pictures always shown together into shared pages.
 void installPicturePrefetch();

@@ -38,10 +38,11 @@ void Packs::reset() {
     wanted_.clear();
     fetcher_ = nullptr;
     hook_ = nullptr;
+    arrivalHook_ = nullptr;
 }
 
 bool Packs::load(const std::string& manifest) {
-    // The fetcher and the change hook stay: only what is fetched changes.
+    // The fetcher and the hooks stay: only what is fetched changes.
     packs_.clear();
     states_.clear();
     received_.clear();
@@ -191,6 +192,7 @@ void Packs::arrived(int index, const uint8_t* data, size_t size) {
     if (!wanted_.empty() && sceneReady(wanted_)) wanted_.clear();
     fetchNext();
     changed();
+    if (arrivalHook_) arrivalHook_();
 }
 
 void Packs::failed(int index) {

@@ -44,7 +44,7 @@ public:
     enum class State { Missing, Fetching, Failed, Arrived };
 
     static Packs& shared();
-    // Forgets the manifest, the fetcher and the hook: nothing to fetch.
+    // Forgets the manifest, the fetcher and the hooks: nothing to fetch.
     void reset();
     // False (and nothing to fetch) when the text is not a manifest. Packs whose files are all in
     // the asset directory already count as arrived.
@@ -80,6 +80,8 @@ public:
     void retry();
     // Runs after every answer of the fetcher.
     void setChangeHook(std::function<void()> hook) { hook_ = std::move(hook); }
+    // Runs once a pack's files are in, after the change hook.
+    void setArrivalHook(std::function<void()> hook) { arrivalHook_ = std::move(hook); }
 
 private:
     std::vector<int> needs(const std::string& scene) const;
@@ -91,7 +93,7 @@ private:
     std::map<std::string, std::vector<int>> needs_;
     std::string wanted_;
     PackFetcher* fetcher_ = nullptr;
-    std::function<void()> hook_;
+    std::function<void()> hook_, arrivalHook_;
 };
 
 }  // namespace eng

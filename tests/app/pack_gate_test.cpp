@@ -13,6 +13,7 @@
 #include "app/pack_gate.h"
 #include "engine/base/files.h"
 #include "engine/base/packs.h"
+#include "engine/render/texture_cache.h"
 #include "tests/support/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,17 @@ TEST_F(PackGate, ANetworkFailureShowsThePictureAndTheButtonAndARetryGoesOn) {
     deliver();
     ASSERT_TRUE(waitForScene("BoyBeardSalon", 1.0f));
     EXPECT_FALSE(logged("placeholder"));
+}
+
+TEST_F(PackGate, APackLandingWhileTheMapShowsHasTheLevelsPicturesDecodedAhead) {
+    auto& cache = eng::TextureCache::shared();
+    EXPECT_FALSE(cache.isWanted("BS_Bg.png")) << "the salon's pack was not in when the map entered";
+    eng::Packs::shared().want("BoyBeardSalon");
+    deliver();
+    EXPECT_TRUE(cache.isWanted("BS_Bg.png"));
+    EXPECT_TRUE(cache.isWanted("BS_Panel.png"));
+    // Added to what the map wanted, not instead of it.
+    EXPECT_TRUE(cache.isWanted("LS_bg.png"));
 }
 
 TEST_F(PackGate, AScenesWhosePacksAreInOpensAsTheStagesOwnChange) {

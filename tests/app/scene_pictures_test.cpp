@@ -124,6 +124,25 @@ TEST_F(ScenePictures, AChangeSeenComingReadsNoBandStripInTheNewScenesFirstFrame)
     }
 }
 
+TEST_F(ScenePictures, TheBandStripsBesideTheNextBackdropAreWantedForTheWindowsShape) {
+    struct Case {
+        int width, height;
+        std::vector<std::string> wanted, notWanted;
+    };
+    const std::vector<Case> cases = {
+        {1024, 1280, {"MS_bg_left.png", "MS_bg_right.png"}, {"MS_bg_top.png", "MS_bg_bottom.png"}},
+        {768, 1600, {"MS_bg_top.png", "MS_bg_bottom.png"}, {"MS_bg_left.png", "MS_bg_right.png"}},
+        {768, 1280, {}, {"MS_bg_left.png", "MS_bg_right.png", "MS_bg_top.png", "MS_bg_bottom.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        launch(c.width, c.height);  // the splash, followed by the title
+        step();
+        for (const auto& name : c.wanted) EXPECT_TRUE(eng::TextureCache::shared().isWanted(name)) << name;
+        for (const auto& name : c.notWanted) EXPECT_FALSE(eng::TextureCache::shared().isWanted(name)) << name;
+    }
+}
+
 TEST_F(ScenePictures, EachLevelLeadsToTheNextAndBackToTheMap) {
     EXPECT_EQ(scenesAfter("SplashScreen"), std::vector<std::string>{"MainScreen"});
     EXPECT_EQ(scenesAfter("girl_dressup").front(), "boy_dressup");
