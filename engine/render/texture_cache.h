@@ -2,7 +2,7 @@
 // Pictures by file name, through a cache (one texture per name). A picture that cannot be read
 // gives a visible placeholder of a fixed small size and one log line naming it. Pictures wanted
 // soon are decoded ahead (decode_queue.h); pictures shown side by side can share a page
-// (page_packer.h).
+// (page_packer.h). Of a picture given a cut (a band strip) only that part is kept.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -42,7 +42,9 @@ public:
     // pixels of a backdrop as wide as the design area, or reach (the backdrop's own points) when
     // further; a margin for the filter, rounded up.
     static ImageCut stripCut(Side side, const Rect& frame, Size window, Size design, float reach = 0);
-    static constexpr int kCutStep = 32, kCutMargin = 4;
+    // A multiple of 48 is never a power of two: cut, a strip's side stays as the warmed-up
+    // states have it (the driver builds code for each power-of-two case on first use).
+    static constexpr int kCutStep = 48, kCutMargin = 4;
     // Blur passes of the fallback, and how much of the backdrop its mirrored strip takes.
     static constexpr int kBlurPasses = 6;
     static constexpr float kStripShare = 0.06f, kBlurSpread = 0.05f;
