@@ -33,7 +33,8 @@ std::vector<std::string> scenePictures(const std::string& c) {
 std::vector<std::string> bandStrips(const std::string& c) {
     const eng::View* view = eng::Stage::shared().view();
     if (!view || view->fillsWindow()) return {};
-    return eng::BandPictures::stripsOf(scenePictures(c), view->frameRect(), view->windowSize());
+    return eng::BandPictures::stripsOf(scenePictures(c), view->frameRect(), view->windowSize(),
+                                       view->designSize());
 }
 
 std::vector<std::string> picturesAhead(const std::string& c) {

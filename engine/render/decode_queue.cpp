@@ -205,6 +205,7 @@ size_t DecodeQueue::runJob(std::unique_lock<std::mutex>& lock) {
                 packed = packPage(std::move(members));
             } else if (gather->decoded[0]) {
                 picture.image = std::move(gather->members[0].second);
+                picture.cut = cutImage(picture.image, job->cut);
                 picture.parts = pictureParts(picture.image);
                 ok = true;
             }

@@ -31,11 +31,13 @@ public:
         std::string name, path;
         std::vector<std::pair<std::string, std::string>> members;  // a page's (name, path)
         uint64_t generation = 0;                                   // set when queued
+        ImageCut cut;                                              // what of a picture to keep
     };
     // A picture decoded ahead, with its visible parts when the worker found them.
     struct Decoded {
         Image image;
         std::optional<PictureParts> parts;
+        ImageCut cut;  // what it kept of its file
     };
 
     ~DecodeQueue();

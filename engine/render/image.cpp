@@ -79,4 +79,26 @@ bool savePNG(const Image& image, const std::string& path, Image* asRead) {
     return true;
 }
 
+ImageCut cutImage(Image& image, ImageCut cut) {
+    const bool across = cut.edge == ImageCut::Left || cut.edge == ImageCut::Right;
+    const int extent = across ? image.width : image.height;
+    if (cut.edge == ImageCut::Whole || image.empty() || cut.keep >= extent) return {};
+    const int keep = std::max(cut.keep, 1);
+    const size_t row = size_t(image.width) * 4;
+    Image out;
+    out.width = across ? keep : image.width;
+    out.height = across ? image.height : keep;
+    if (across) {
+        const size_t from = cut.edge == ImageCut::Left ? 0 : size_t(image.width - keep) * 4, n = size_t(keep) * 4;
+        out.rgba.resize(n * size_t(image.height));
+        for (int y = 0; y < image.height; ++y)
+            std::copy_n(image.rgba.begin() + ptrdiff_t(size_t(y) * row + from), n, out.rgba.begin() + ptrdiff_t(size_t(y) * n));
+    } else {
+        const size_t first = cut.edge == ImageCut::Top ? 0 : size_t(image.height - keep);
+        out.rgba.assign(image.rgba.begin() + ptrdiff_t(first * row), image.rgba.begin() + ptrdiff_t((first + size_t(keep)) * row));
+    }
+    image = std::move(out);
+    return {cut.edge, keep};
+}
+
 }  // namespace eng

@@ -12,6 +12,19 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// How much of a picture to keep: the `keep` columns (Left, Right) or rows (Top, Bottom) nearest
+// that edge, or all of it (Whole). A band strip is kept only as far as its window's bands reach.
+struct ImageCut {
+    enum Edge : uint8_t { Whole, Left, Right, Top, Bottom };
+    Edge edge = Whole;
+    int keep = 0;
+    bool operator==(const ImageCut&) const = default;
+    // Whether a picture cut so holds all that one cut as `want` holds.
+    bool covers(const ImageCut& want) const { return edge == Whole || (edge == want.edge && keep >= want.keep); }
+};
+// The image cut so, in place; returns the cut it now is (Whole when it kept everything).
+ImageCut cutImage(Image& image, ImageCut cut);
+
 // Largest picture accepted, by side (what every phone's GPU takes) and by pixels (8 MB decoded,
 // twice the game's largest picture): a header claiming more is rejected before any pixel is
 // allocated, so a small file that declares a huge picture costs nothing.

@@ -43,9 +43,37 @@ TextureCache::FileStamp TextureCache::stampOf(const std::string& name) {
     return {int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, int64_t(st.st_size), uint64_t(st.st_ino)};
 }
 
-void TextureCache::remember(const std::string& name, const std::shared_ptr<Texture>& tex) {
+void TextureCache::remember(const std::string& name, const std::shared_ptr<Texture>& tex, ImageCut made) {
     textures_[name] = tex;
     stamps_[name] = stampOf(name);
+    made_[name] = made;
+}
+
+std::shared_ptr<Texture> TextureCache::pictureTexture(const std::string& name, Image image,
+                                                      std::optional<PictureParts> parts, ImageCut made) {
+    auto tex = std::make_shared<Texture>(std::move(image), name, std::move(parts));
+    if (made.edge != ImageCut::Whole) {
+        tex->setRemake([path = Files::assetPath(name), made](Image& out) {
+            std::string error;
+            if (!loadPNG(path, out, error)) return false;
+            cutImage(out, made);
+            return true;
+        });
+    } else {
+        tex->setReloadable(true);
+    }
+    remember(name, tex, made);
+    return tex;
+}
+
+void TextureCache::setCut(const std::string& name, ImageCut cut) {
+    if (cutOf(name) == cut) return;
+    cuts_[name] = cut;
+    auto it = textures_.find(name);
+    if (it == textures_.end() || cutCovers(name)) return;
+    textures_.erase(it);
+    stamps_.erase(name);
+    if (wanted_.count(name)) queueWanted({name});
 }
 
 std::vector<TextureCache::FileStamp> TextureCache::pageStamps(const std::string& page) const {
@@ -61,7 +89,7 @@ std::shared_ptr<Texture> TextureCache::reclaim(const std::string& name) {
     std::shared_ptr<Texture> tex = it->second.texture.lock();
     const FileStamp then = it->second.stamp;
     emptied_.erase(it);
-    if (!tex || then.size < 0 || !(stampOf(name) == then)) return nullptr;
+    if (!tex || then.size < 0 || !(stampOf(name) == then) || !cutCovers(name)) return nullptr;
     textures_[name] = tex;
     stamps_[name] = then;
     return tex;
@@ -84,21 +112,22 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     std::string error;
     const std::string path = Files::assetPath(name);
     std::shared_ptr<Texture> tex;
-    if (!path.empty() && queue_.takePicture(name, ahead)) {
+    ImageCut made;
+    if (!path.empty() && queue_.takePicture(name, ahead) && ahead.cut.covers(cutOf(name))) {
         // Decoded ahead, off this thread.
+        made = ahead.cut;
     } else if (path.empty()) {
         error = "is not a valid file name";
     } else if (!Files::exists(path)) {
         error = "is missing";
     } else {
-        loadPNG(path, img, error);
+        img = Image{};
+        ahead.parts.reset();
+        if (loadPNG(path, img, error)) made = cutImage(img, cutOf(name));
         ++readHere_[name];
     }
     if (!img.empty()) {
-        tex = std::make_shared<Texture>(std::move(img), name, std::move(ahead.parts));
-        tex->setReloadable(true);
-        remember(name, tex);
-        return tex;
+        return pictureTexture(name, std::move(img), std::move(ahead.parts), made);
     } else {
         if (!reported_[name]) {
             reported_[name] = true;
@@ -218,7 +247,7 @@ void TextureCache::queueWanted(const std::vector<std::string>& names) {
         }
         const std::string path = Files::assetPath(name);
         if (!path.empty() && Files::exists(path)) {
-            jobs.push_back({name, path, {}, 0});
+            jobs.push_back({name, path, {}, 0, cutOf(name)});
             stamps[name] = {stampOf(name)};
         }
     }
@@ -244,10 +273,12 @@ std::vector<std::shared_ptr<Texture>> TextureCache::adoptDecoded(size_t maxCount
         out.push_back(std::move(page));
     }
     for (auto& [name, d] : pictures) {
-        auto tex = std::make_shared<Texture>(std::move(d.image), name, std::move(d.parts));
-        tex->setReloadable(true);
-        remember(name, tex);
-        out.push_back(std::move(tex));
+        // Cut for a smaller window than now: decoded again.
+        if (!d.cut.covers(cutOf(name))) {
+            queueWanted({name});
+            continue;
+        }
+        out.push_back(pictureTexture(name, std::move(d.image), std::move(d.parts), d.cut));
     }
     return out;
 }
@@ -282,7 +313,7 @@ void TextureCache::definePage(const std::string& page, const std::vector<std::st
 }
 
 DecodeQueue::Job TextureCache::pageJob(const std::string& page) const {
-    DecodeQueue::Job job{page, {}, {}, 0};
+    DecodeQueue::Job job{page, {}, {}, 0, {}};
     for (const auto& m : pages_.at(page)) {
         const std::string path = Files::assetPath(m);
         if (!path.empty() && Files::exists(path)) job.members.emplace_back(m, path);

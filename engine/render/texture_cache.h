@@ -2,7 +2,7 @@
 // Pictures by file name, through a cache (one texture per name). A picture that cannot be read
 // gives a visible placeholder of a fixed small size and one log line naming it. Pictures wanted
 // soon are decoded ahead (decode_queue.h); pictures shown side by side can share a page
-// (page_packer.h).
+// (page_packer.h). Of a picture given a cut (a band strip) only that part is kept.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +65,11 @@ public:
         return it == readHere_.end() ? 0 : it->second;
     }
 
+    // Keep only this much of a picture from now on (a band strip: what its window's bands can
+    // show). A cached one that keeps less is let go (what holds it keeps it) and, when wanted,
+    // decoded again; one that keeps more stays.
+    void setCut(const std::string& name, ImageCut cut);
+
     // Pictures shown side by side share one page: one texture for all of them, so a run of them
     // draws in one call. The members are decoded and packed together (ahead, when wanted).
     void definePage(const std::string& page, const std::vector<std::string>& members);
@@ -95,8 +100,20 @@ private:
     std::shared_ptr<Texture> reclaim(const std::string& name);
     std::vector<FileStamp> pageStamps(const std::string& page) const;
     std::map<std::string, std::vector<FileStamp>> pageStamps_;
-    // Caches a picture just read from its file.
-    void remember(const std::string& name, const std::shared_ptr<Texture>& tex);
+    // Caches a picture just read from its file, its cut (what it kept of it) noted.
+    void remember(const std::string& name, const std::shared_ptr<Texture>& tex, ImageCut made = {});
+    // The texture of a decoded picture; one cut is read again from its file and cut alike.
+    std::shared_ptr<Texture> pictureTexture(const std::string& name, Image image, std::optional<PictureParts> parts,
+                                            ImageCut made);
+    ImageCut cutOf(const std::string& name) const {
+        auto it = cuts_.find(name);
+        return it == cuts_.end() ? ImageCut{} : it->second;
+    }
+    std::map<std::string, ImageCut> cuts_, made_;
+    bool cutCovers(const std::string& name) const {
+        auto it = made_.find(name);
+        return (it == made_.end() ? ImageCut{} : it->second).covers(cutOf(name));
+    }
     // Names whose placeholder was logged: once a name a run (per asset directory).
     std::map<std::string, bool> reported_;
     std::set<std::string> wanted_;

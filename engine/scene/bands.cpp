@@ -71,16 +71,38 @@ std::vector<BandPictures::Side> BandPictures::sidesShown(const Rect& frame, Size
 }
 
 std::vector<std::string> BandPictures::stripsOf(const std::vector<std::string>& pictures, const Rect& frame,
-                                                Size window) {
+                                                Size window, Size design) {
     std::vector<std::string> out;
     const std::vector<Side> sides = sidesShown(frame, window);
     if (sides.empty()) return out;
     for (const std::string& picture : pictures)
         for (Side side : sides) {
             std::string name = bandName(picture, side);
-            if (Files::exists(Files::assetPath(name))) out.push_back(std::move(name));
+            if (!Files::exists(Files::assetPath(name))) continue;
+            TextureCache::shared().setCut(name, stripCut(side, frame, window, design));
+            out.push_back(std::move(name));
         }
     return out;
+}
+
+ImageCut BandPictures::stripCut(Side side, const Rect& frame, Size window, Size design, float reach) {
+    if (frame.empty()) return {};
+    // A backdrop's picture keeps its shape in the frame, its width the design area's: a window
+    // pixel is this many of its pixels (and its strips'), either way.
+    const float k = design.width / frame.size.width;
+    float band = 0;
+    switch (side) {
+        case Left: band = frame.minX(); break;
+        case Right: band = window.width - frame.maxX(); break;
+        case Bottom: band = window.height - frame.maxY(); break;
+        case Top: band = frame.minY(); break;
+    }
+    // The frame's corner is placed at whole pixels (rounded down): a pixel more.
+    band = std::max((band + 1) * k, reach);
+    const int keep = (int(std::ceil(band)) + kCutMargin + kCutStep - 1) / kCutStep * kCutStep;
+    // Each strip meets the frame with its edge facing it: the left strip its right columns.
+    static const ImageCut::Edge kNear[] = {ImageCut::Right, ImageCut::Left, ImageCut::Top, ImageCut::Bottom};
+    return {kNear[side], keep};
 }
 
 std::string BandPictures::bandName(const std::string& backdrop, Side side) {
@@ -91,14 +113,20 @@ std::string BandPictures::bandName(const std::string& backdrop, Side side) {
     return stem + kSide[side] + ext;
 }
 
-const Texture* BandPictures::strip(const std::string& backdrop, Side side) {
+const Texture* BandPictures::strip(const std::string& backdrop, Side side, ImageCut cut) {
     Strip& s = strips_[side];
     const std::string name = backdrop.empty() ? std::string() : bandName(backdrop, side);
-    if (name != s.lookedUp) {
-        // Looked for once per backdrop and side: a missing file is not asked for every frame.
+    if (name != s.lookedUp || (s.texture && !s.cut.covers(cut))) {
+        // Looked for once per backdrop and side (a missing file is not asked for every frame),
+        // and again when the window outgrows the part of it kept.
+        const bool exists = name == s.lookedUp ? true : !name.empty() && Files::exists(Files::assetPath(name));
         s.lookedUp = name;
+        s.cut = cut;
         s.texture.reset();
-        if (!name.empty() && Files::exists(Files::assetPath(name))) s.texture = TextureCache::shared().get(name);
+        if (exists) {
+            TextureCache::shared().setCut(name, cut);
+            s.texture = TextureCache::shared().get(name);
+        }
         if (s.texture && s.texture->isPlaceholder()) s.texture.reset();
     }
     return s.texture.get();
@@ -169,19 +197,20 @@ std::vector<BandPicture> BandPictures::make(const Scene* scene, const Rect& fram
 
     // The strips drawn for this shape: left and right, or bottom and top.
     const std::string& picture = back->picture().empty() ? tex->name() : back->picture();
+    // The whole window in design points (y up from the frame's bottom), then in the backdrop's:
+    // how far beyond each of its edges the bands go.
+    const float kx = design.width / frame.size.width, ky = design.height / frame.size.height;
+    const Rect windowPoints{-frame.minX() * kx, -(window.height - frame.maxY()) * ky, window.width * kx,
+                            window.height * ky};
+    const Rect local = t.inverse().applyRect(windowPoints);
+    const float reach[4] = {std::max(1.0f, -local.minX()), std::max(1.0f, local.maxX() - size.width),
+                            std::max(1.0f, -local.minY()), std::max(1.0f, local.maxY() - size.height)};
     const Texture* strips[4] = {};
-    for (Side side : sides) strips[side] = strip(picture, side);
+    for (Side side : sides) strips[side] = strip(picture, side, stripCut(side, frame, window, design, reach[side]));
     // A page member's corner of its page is not worth mirroring: only its strips then.
     const bool ownTexture = !tex->page() && !tex->isPlaceholder();
     const bool skip[4] = {strips[0] != nullptr, strips[1] != nullptr, strips[2] != nullptr, strips[3] != nullptr};
     if (ownTexture && !(strips[sides[0]] && strips[sides[1]])) {
-        // The whole window in design points (y up from the frame's bottom), then in the backdrop's.
-        const float kx = design.width / frame.size.width, ky = design.height / frame.size.height;
-        const Rect windowPoints{-frame.minX() * kx, -(window.height - frame.maxY()) * ky, window.width * kx,
-                                window.height * ky};
-        const Rect local = t.inverse().applyRect(windowPoints);
-        const float reach[4] = {std::max(1.0f, -local.minX()), std::max(1.0f, local.maxX() - size.width),
-                                std::max(1.0f, -local.minY()), std::max(1.0f, local.maxY() - size.height)};
         BandPicture mirrored{tex, {}};
         edgeStrips(mirrored.quads, t, size.width, size.height, wide, reach, skip, shade, back->flipX(),
                    back->flipY());

@@ -10,11 +10,14 @@
 // mirrored outwards over the band and softly blurred along the edge. All of it darkens with a
 // fade's cover and with the black shades over the whole frame (a popup's dimming), as the frame
 // does. A scene's strips are decoded ahead with its own pictures (stripsOf): named after its
-// backdrop, they follow from the pictures it states.
+// backdrop, they follow from the pictures it states. Only the part of a strip the window's bands
+// can reach is kept (the columns or rows nearest the frame, in steps of kCutStep); a window grown
+// past it has the strip read again, cut for the new size.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 
@@ -31,9 +34,17 @@ public:
     // The sides a frame of this shape in this window has bands on: left and right, bottom and
     // top, or none (it fills the window).
     static std::vector<Side> sidesShown(const Rect& frame, Size window);
-    // The band strips of these pictures that exist for the sides shown, each picture's in turn.
+    // The band strips of these pictures that exist for the sides shown, each picture's in turn;
+    // the texture cache is told how much of each this window can show (stripCut).
     static std::vector<std::string> stripsOf(const std::vector<std::string>& pictures, const Rect& frame,
-                                             Size window);
+                                             Size window, Size design);
+    // What of a side's strip the bands can show: as far as they reach beyond the frame, in the
+    // pixels of a backdrop as wide as the design area, or reach (the backdrop's own points) when
+    // further; a margin for the filter, rounded up.
+    static ImageCut stripCut(Side side, const Rect& frame, Size window, Size design, float reach = 0);
+    // A multiple of 48 is never a power of two: cut, a strip's side stays as the warmed-up
+    // states have it (the driver builds code for each power-of-two case on first use).
+    static constexpr int kCutStep = 48, kCutMargin = 4;
     // Blur passes of the fallback, and how much of the backdrop its mirrored strip takes.
     static constexpr int kBlurPasses = 6;
     static constexpr float kStripShare = 0.06f, kBlurSpread = 0.05f;
@@ -45,9 +56,10 @@ private:
     struct Strip {
         std::string lookedUp;                   // the strip last looked for on this side
         std::shared_ptr<const Texture> texture;  // it, or null when there is none
+        ImageCut cut;                            // what it was asked for with
     };
     Strip strips_[4];
-    const Texture* strip(const std::string& backdrop, Side side);
+    const Texture* strip(const std::string& backdrop, Side side, ImageCut cut);
 };
 
 // The sprite a scene draws first, when it is a picture: its backdrop.

@@ -107,7 +107,8 @@ TEST_F(ScenePictures, AChangeSeenComingReadsNoBandStripInTheNewScenesFirstFrame)
                 SCOPED_TRACE(cls + " to " + next);
                 go(cls);
                 cache.waitForDecodes();
-                const auto ahead = eng::BandPictures::stripsOf(scenePictures(next), view.frameRect(), view.windowSize());
+                const auto ahead = eng::BandPictures::stripsOf(scenePictures(next), view.frameRect(),
+                                                               view.windowSize(), view.designSize());
                 std::map<std::string, int> readsBefore;
                 for (const auto& strip : ahead) readsBefore[strip] = cache.readsOnCaller(strip);
                 go(next);

@@ -174,4 +174,61 @@ TEST_F(FramePixels, AShadeOverTheWholeFrameDimsTheBandsAsItDimsTheFrameEdge) {
     }
 }
 
+// Only the part of a band strip the bands can reach is kept, cut for the window. Drawn cut, the
+// bands are as they are with the whole strip; and a window grown past the cut draws them as a
+// fresh start at that size does. Each case: the first window keeps only part of a 120-pixel
+// strip, the second (at half a strip pixel a window pixel) needs all of it.
+TEST_F(FramePixels, ACutBandStripDrawsAsTheWholeOneAndGrowsWithTheWindow) {
+    struct Case {
+        const char* what;
+        BandPictures::Side side;
+        int w, h;      // the strip
+        Size cut, all;  // a window its cut shows, one needing all of it
+    };
+    const Case cases[] = {
+        {"left and right", BandPictures::Left, 120, 50, {200, 100}, {500, 100}},
+        {"top and bottom", BandPictures::Top, 30, 120, {100, 300}, {100, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BandPictures::Side other = c.side == BandPictures::Left ? BandPictures::Right : BandPictures::Bottom;
+        // Every column and row its own colour: a strip shifted or cut short by a pixel shows.
+        for (auto side : {c.side, other})
+            ASSERT_TRUE(savePNG(pixels::picture(c.w, c.h, [&](int x, int y) -> RGBA {
+                                    return {(x * 37 + side * 50) % 256, (y * 53) % 256, (x * y) % 256, 255};
+                                })->image(),
+                                Files::assetPath(BandPictures::bandName("back.png", side))));
+        // A fresh start at each window in turn, the strip's width (or height) kept at the first.
+        auto drawn = [&](std::vector<Size> windows, int& kept) {
+            Stage& s = Stage::shared();
+            s.reset();
+            TextureCache::shared().clear();
+            s.setRenderer(gl);
+            s.view()->setFillsWindow(false);
+            s.setDesignSize({30, 50});
+            s.view()->setWindowSize(windows[0]);
+            sceneWithBackdrop("back.png");
+            Image img = frame();
+            const auto strip = TextureCache::shared().get(BandPictures::bandName("back.png", c.side));
+            kept = c.side == BandPictures::Left ? strip->width() : strip->height();
+            for (size_t i = 1; i < windows.size(); ++i) {
+                s.view()->setWindowSize(windows[i]);
+                img = frame();
+            }
+            return img;
+        };
+        int kept = 0, unused = 0;
+        const Image grown = drawn({c.cut, c.all}, kept);
+        EXPECT_LT(kept, c.side == BandPictures::Left ? c.w : c.h) << "the strip was kept whole";
+        const Image whole = drawn({c.all}, kept);
+        EXPECT_EQ(kept, c.side == BandPictures::Left ? c.w : c.h);
+        const pixels::Difference afterGrowing = pixels::compare(grown, whole, 0);
+        EXPECT_EQ(afterGrowing.pixels, 0) << "largest difference " << afterGrowing.largest;
+        // Shrunk, the whole strip stays: drawn as the cut one is at that size.
+        const Image cut = drawn({c.cut}, unused), shrunk = drawn({c.all, c.cut}, unused);
+        const pixels::Difference cutAndWhole = pixels::compare(cut, shrunk, 0);
+        EXPECT_EQ(cutAndWhole.pixels, 0) << "largest difference " << cutAndWhole.largest;
+    }
+}
+
 }  // namespace
