@@ -119,7 +119,7 @@ const Texture* BandPictures::strip(const std::string& backdrop, Side side, Image
     if (name != s.lookedUp || (s.texture && !s.cut.covers(cut))) {
         // Looked for once per backdrop and side (a missing file is not asked for every frame),
         // and again when the window outgrows the part of it kept.
-        const bool exists = name == s.lookedUp ? true : !name.empty() && Files::exists(Files::assetPath(name));
+        const bool exists = name == s.lookedUp || (!name.empty() && Files::exists(Files::assetPath(name)));
         s.lookedUp = name;
         s.cut = cut;
         s.texture.reset();

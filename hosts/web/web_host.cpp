@@ -99,6 +99,9 @@ struct Page {
     bool waiting = false;  // the page asks to turn the phone: drawn, not stepped, deaf
     bool held = false;     // until the start tap: drawn, not stepped, deaf
     bool heldShown = false;  // the held first frame drawn and the page told
+    // Turned sideways or before the start tap: drawn, not stepped, and no touch, key or back
+    // reaches the game.
+    bool frozen() const { return waiting || held; }
 };
 
 Page page;
@@ -147,7 +150,7 @@ void deliverInGesture() {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    if (page.waiting || page.held) return EM_TRUE;
+    if (page.frozen()) return EM_TRUE;
     auto& input = Stage::shared().input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
@@ -168,7 +171,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    if (page.waiting || page.held) return EM_TRUE;
+    if (page.frozen()) return EM_TRUE;
     auto& input = Stage::shared().input();
     const eng::Vec2 at = toWindow(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -193,7 +196,7 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!isBackKey(e)) return EM_FALSE;
-    if (page.waiting || page.held) return EM_TRUE;
+    if (page.frozen()) return EM_TRUE;
     auto& input = Stage::shared().input();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         if (!e->repeat) input.keyPressed(eng::KeyCode::Back);
@@ -328,7 +331,7 @@ EM_BOOL onFrame(double time, void*) {
     }
     if (page.scripted) {
         runScriptSlice();
-    } else if (page.holding || page.waiting || page.held) {
+    } else if (page.holding || page.frozen()) {
         stage.draw();
         if (page.held && !page.heldShown) {
             // The same picture as the loading screen's is on the canvas: the play button may show.
@@ -490,7 +493,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mp_web_game_time() { return Stage::shared
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_leaving() { keepWhatWasSaved(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mp_web_back() {
-    if (page.waiting || page.held) return;
+    if (page.frozen()) return;
     auto& input = Stage::shared().input();
     input.keyPressed(eng::KeyCode::Back);
     input.keyReleased(eng::KeyCode::Back);

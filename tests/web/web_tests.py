@@ -438,9 +438,12 @@ def test_repeat(args):
     require(len(first) == len(second), "the runs stepped %d and %d frames" % (len(first), len(second)))
 
 
-def to_level_map(s):
-    """Live: the page loaded, the title's play button tapped, the level map open."""
+def to_level_map(s, before_load=()):
+    """Live: the page loaded (each script of before_load run first in every new document), the
+    title's play button tapped, the level map open."""
     b = s.browser
+    for source in before_load:
+        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
     b.navigate(s.url())
     wait_started(b)
     wait_scene(b, "MainScreen", 30)
@@ -1249,14 +1252,7 @@ def test_background(args):
     """The page hidden (another app in front) pauses the game, silences it and cancels the finger
     that was down; shown again, the game runs on and takes the next touch."""
     with session_for(args) as s:
-        b = s.browser
-        b.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_WATCH})
-        b.navigate(s.url())
-        wait_started(b)
-        wait_scene(b, "MainScreen", 30)
-        wait_check(b, "expect touchable")
-        tap(b, PLAY_BUTTON)
-        wait_scene(b, "LevelScreen", 20)
+        b = to_level_map(s, before_load=[AUDIO_WATCH])
         wait_map_at_rest(b)
         b.wait_for("__webtestAudio.states().includes('running')", 10, "the page's AudioContext to run")
 

@@ -3,10 +3,11 @@
 // page's file system before main runs (page.js's preRun holds main for them); the engine fetches
 // the rest itself (engine/base/packs.h).
 // Meanwhile the loading screen: the splash picture where the engine's splash will draw it (the
-// portrait frame of engine/base/view.cpp, the bands in its dimmed mean colour) and a thin bar in
-// the game's colours. It ends with the play button once the engine holds its first frame (the
-// same picture, web_host.cpp): its tap is the start tap, the gesture the browser wants before the
-// page may sound, go full screen or keep a back-button entry, and the game goes on from there.
+// portrait frame of engine/base/view.cpp, the bands as the stage draws them: its strips over the
+// picture's dimmed mean colour) and a thin bar in the game's colours. It ends with the play
+// button once the engine holds its first frame (the same picture, web_host.cpp): its tap is the
+// start tap, the gesture the browser wants before the page may sound, go full screen or keep a
+// back-button entry, and the game goes on from there.
 // The installed app that may already sound starts at once. A failed fetch shows a lost signal
 // and a round retry button (drawn here: the first pack may be what failed), tried again on its
 // tap, every few seconds and when the browser comes back online. Its pictures have no words.
